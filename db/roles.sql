@@ -1,0 +1,82 @@
+-- Roles of the suite and their privileges.
+--
+-- kovar_user holds every privilege of the suite's users. The login roles are its members without
+-- inheriting: a session works on the suite's objects only after it has enabled the role with its
+-- password (kovar.enable_role), as the host and the module do right after connecting.
+-- Roles are cluster-wide and several suite databases share a cluster, so they are created only
+-- when missing.
+
+select set_config('kovar.app_user', lower(:'app_user'), false);
+
+do $$
+declare
+  v_login text;
+begin
+  if not exists (select 1 from pg_roles where rolname = 'kovar_user') then
+    create role kovar_user nologin;
+  end if;
+  foreach v_login in array array[current_setting('kovar.app_user'), 'maria', 'ana', 'carlos', 'pedro']
+  loop
+    if not exists (select 1 from pg_roles where rolname = v_login) then
+      execute format('create role %I login noinherit nosuperuser nocreatedb nocreaterole', v_login);
+    else
+      execute format('alter role %I login noinherit', v_login);
+    end if;
+    if not pg_has_role(v_login, 'kovar_user', 'MEMBER') then
+      execute format('grant kovar_user to %I', v_login);
+    end if;
+  end loop;
+end;
+$$;
+
+-- The role password: only its hash is kept, in a table that only the owner reads.
+create table kovar.role_senha (
+  papel       name primary key,
+  senha_hash  text not null
+);
+revoke all on kovar.role_senha from public;
+insert into kovar.role_senha (papel, senha_hash)
+values ('kovar_user', public.crypt(:'role_password', public.gen_salt('bf', 8)));
+
+-- True when the password is the role's. Runs as the owner: the caller cannot read the hashes.
+create function kovar.verifica_senha_role(p_role text, p_password text) returns boolean
+language sql stable security definer set search_path = pg_catalog, pg_temp
+as $$
+  select exists (select 1
+                   from kovar.role_senha r
+                  where r.papel = lower(p_role)
+                    and r.senha_hash = public.crypt(p_password, r.senha_hash))
+$$;
+
+-- Enables a role of the suite for the session (role names match without regard to case). It runs
+-- with the caller's rights: SET ROLE is refused inside a security-definer function.
+create function kovar.enable_role(p_role text, p_password text) returns void
+language plpgsql volatile
+as $$
+begin
+  if not kovar.verifica_senha_role(p_role, p_password) then
+    raise exception 'Não foi possível habilitar o papel %: senha inválida.', upper(coalesce(p_role, ''))
+      using errcode = '28P01';
+  end if;
+  execute format('set role %I', lower(p_role));
+end;
+$$;
+
+-- Privileges. Before the role is enabled a login may only enable it.
+revoke execute on all functions in schema kovar, kovar_fis, kovar_rh, kovar_ger, kovar_man, kovar_mat from public;
+grant usage on schema kovar to public;
+grant execute on function kovar.enable_role(text, text), kovar.verifica_senha_role(text, text) to public;
+
+grant usage on schema kovar, kovar_fis, kovar_rh, kovar_ger, kovar_man, kovar_mat to kovar_user;
+grant select on all tables in schema kovar, kovar_fis, kovar_rh, kovar_ger, kovar_man, kovar_mat to kovar_user;
+revoke all on kovar.role_senha from kovar_user;
+revoke all on kovar.kovar_session_dados, kovar_fis.inconsistencia_contabilizacao_dados,
+              kovar_fis.inconsistencia_contabil_pendente from kovar_user;
+grant execute on all functions in schema kovar, kovar_fis, kovar_rh, kovar_ger, kovar_man, kovar_mat to kovar_user;
+grant usage, select on all sequences in schema kovar_mat to kovar_user;
+
+-- What the module and the host write.
+grant insert, delete on kovar.kovar_session to kovar_user;
+grant delete on kovar_fis.inconsistencia_contabilizacao to kovar_user;
+grant insert, update, delete on kovar_mat.solicitacao_lote, kovar_mat.solicitacao_compra,
+                                kovar_mat.solicitacao_compra_anexos to kovar_user;

@@ -1,0 +1,68 @@
+-- Schemas of the suite and the general schema "kovar": session hand-over, configuration,
+-- per-user permissions and the companies each user may work with.
+
+create extension if not exists pgcrypto;
+create extension if not exists pg_trgm;
+
+create schema kovar;
+create schema kovar_fis;
+create schema kovar_rh;
+create schema kovar_ger;
+create schema kovar_man;
+create schema kovar_mat;
+
+-- Identifies the current server session. A backend id alone is reused after a disconnect, so
+-- the start moment of the backend is part of the key. It runs as its owner because the
+-- activity view hides the start moment from a session whose role was changed by SET ROLE.
+create function kovar.sessao_id() returns text
+language sql stable security definer set search_path = pg_catalog, pg_temp
+as $$
+  select pg_backend_pid()::text || '@' || extract(epoch from a.backend_start)::text
+    from pg_stat_activity a
+   where a.pid = pg_backend_pid()
+$$;
+
+-- Hand-over rows that the host writes for the module. Each session sees and deletes only its
+-- own rows: two hosts starting at the same moment never read each other's parameters.
+create table kovar.kovar_session_dados (
+  id       bigint generated always as identity primary key,
+  sessao   text not null default kovar.sessao_id(),
+  name     varchar(100) not null,
+  c_value  varchar(4000),
+  n_value  numeric
+);
+create index kovar_session_dados_sessao on kovar.kovar_session_dados (sessao);
+
+create view kovar.kovar_session as
+  select name, c_value, n_value
+    from kovar.kovar_session_dados
+   where sessao = kovar.sessao_id()
+  with cascaded check option;
+
+-- The one configuration row of the suite; one column per setting.
+create table kovar.config_kovar (
+  id                           integer primary key default 1 check (id = 1),
+  utiliza_baixa_solicit_compra integer not null default 0 check (utiliza_baixa_solicit_compra in (0, 1)),
+  plano_contas_unificado       integer not null default 0 check (plano_contas_unificado in (0, 1)),
+  utiliza_grupo_contas         integer not null default 0 check (utiliza_grupo_contas in (0, 1)),
+  utiliza_lead_time            integer not null default 0 check (utiliza_lead_time in (0, 1)),
+  utiliza_replicacao_dados     integer not null default 0 check (utiliza_replicacao_dados in (0, 1)),
+  data_solicitacao_compra      integer not null default 1 check (data_solicitacao_compra in (0, 1))
+);
+insert into kovar.config_kovar (id) values (1);
+
+-- Operations a database user is denied in the suite's screens (1 = denied). A user without a row
+-- is denied nothing.
+create table kovar.usuario_permissao (
+  usuario    varchar(63) primary key check (usuario = lower(usuario)),
+  no_insert  integer not null default 0 check (no_insert in (0, 1)),
+  no_update  integer not null default 0 check (no_update in (0, 1)),
+  no_delete  integer not null default 0 check (no_delete in (0, 1))
+);
+
+-- Companies each database user may work with.
+create table kovar.usuario_empresa (
+  usuario         varchar(63) not null check (usuario = lower(usuario)),
+  codigo_empresa  integer not null,
+  primary key (usuario, codigo_empresa)
+);
