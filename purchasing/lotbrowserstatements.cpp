@@ -1,0 +1,387 @@
+#include "lotbrowserstatements.h"
+
+namespace kovar::purchasing {
+
+namespace {
+
+// With the switch on, a written-off request counts only as written off.
+QString live(const QString &alias)
+{
+    return QStringLiteral("(CAST(:utiliza_baixa AS integer) = 1 AND %1.data_baixa IS NULL"
+                          " OR CAST(:utiliza_baixa AS integer) = 0)").arg(alias);
+}
+
+QString noProcess(const QString &alias)
+{
+    return QStringLiteral("coalesce(%1.numero_processo, 0) = 0").arg(alias);
+}
+
+QString processGiven(const QString &alias)
+{
+    return QStringLiteral("coalesce(%1.numero_processo, 0) <> 0").arg(alias);
+}
+
+QString noOrder(const QString &alias)
+{
+    return QStringLiteral("coalesce(%1.ordem_compra, 0) = 0").arg(alias);
+}
+
+QString counter(Situation situation, const QString &alias)
+{
+    return QStringLiteral("coalesce(sum(CASE WHEN %1 THEN 1 ELSE 0 END), 0) %2")
+        .arg(LotBrowserStatements::lotCondition(situation, alias), counterColumn(situation));
+}
+
+QString flag(Situation situation, const QString &alias)
+{
+    return QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END %2")
+        .arg(LotBrowserStatements::looseCondition(situation, alias), counterColumn(situation));
+}
+
+// The six counters of a lot over the request rows of `alias`, one select-list line each.
+QStringList counters(const QString &indent, const QString &alias)
+{
+    QStringList lines;
+    for (Situation situation : AllSituations)
+        lines << indent + counter(situation, alias) + QLatin1Char(',');
+    lines.last().chop(1);
+    return lines;
+}
+
+const QString CompanyCondition = QStringLiteral(
+    "%1.codigo_empresa = CASE WHEN CAST(:codigo_empresa AS integer) = 0 THEN %1.codigo_empresa"
+    " ELSE CAST(:codigo_empresa AS integer) END");
+
+// The final day is included up to its last second.
+const QString PeriodCondition = QStringLiteral(
+    "%1 BETWEEN CAST(:data_inicial AS timestamp(0))"
+    " AND CAST(:data_final AS date) + INTERVAL '1 day' - INTERVAL '1 second'");
+
+} // namespace
+
+QString LotBrowserStatements::lotCondition(Situation situation, const QString &a)
+{
+    switch (situation) {
+    case Situation::AwaitingApproval:
+        return QStringLiteral("%1.aprovado = 'P' AND %2").arg(a, live(a));
+    case Situation::Approved:
+        return QStringLiteral("%1.aprovado = 'S' AND %2 AND %3").arg(a, noProcess(a), live(a));
+    case Situation::Rejected:
+        return QStringLiteral("%1.aprovado = 'N' AND %2").arg(a, live(a));
+    case Situation::InPurchasing:
+        return QStringLiteral("%1 AND %2 AND %3.aprovado <> 'N' AND %4")
+            .arg(processGiven(a), noOrder(a), a, live(a));
+    case Situation::Bought:
+        return QStringLiteral("%1.ordem_compra > 0 AND %2").arg(a, live(a));
+    case Situation::WrittenOff:
+        return QStringLiteral("CAST(:utiliza_baixa AS integer) = 1 AND %1.data_baixa IS NOT NULL").arg(a);
+    }
+    return QStringLiteral("false");
+}
+
+QString LotBrowserStatements::looseCondition(Situation situation, const QString &a)
+{
+    switch (situation) {
+    case Situation::AwaitingApproval:
+        return QStringLiteral("%1.aprovado = 'P' AND %1.data_aprovacao IS NULL").arg(a);
+    case Situation::Approved:
+        return QStringLiteral("%1.aprovado = 'S' AND %2 AND %1.data_aprovacao IS NOT NULL").arg(a, noProcess(a));
+    case Situation::Rejected:
+        return QStringLiteral("%1.aprovado = 'N' AND %1.data_baixa IS NULL").arg(a);
+    case Situation::InPurchasing:
+        return QStringLiteral("%1 AND %2").arg(processGiven(a), noOrder(a));
+    case Situation::Bought:
+        return QStringLiteral("%1.ordem_compra > 0").arg(a);
+    case Situation::WrittenOff:
+        return QStringLiteral("CAST(:utiliza_baixa AS integer) = 1 AND %1.data_baixa IS NOT NULL").arg(a);
+    }
+    return QStringLiteral("false");
+}
+
+QStringList LotBrowserStatements::mainTable()
+{
+    const QString s = QStringLiteral("s");
+    const QString sc = QStringLiteral("sc");
+    QStringList sql;
+    sql << QStringLiteral("/*prg# 2073*/")
+        << QStringLiteral("SELECT NULL id_solicitacao_lote,")
+        << QStringLiteral("       s.codigo_empresa,")
+        << QStringLiteral("       s.id_solicitacao_compra chave_solicitacao,")
+        << QStringLiteral("       s.ano_solicitacao,")
+        << QStringLiteral("       s.numero_solicitacao,")
+        << QStringLiteral("       s.data data_solicitacao,")
+        << QStringLiteral("       NULL descricao,")
+        << QStringLiteral("       s.origem,")
+        << QStringLiteral("       CASE s.origem WHEN 'P' THEN 'Padrão' ELSE 'Console' END desc_origem,")
+        << QStringLiteral("       s.tipo,")
+        << QStringLiteral("       CASE s.tipo WHEN 1 THEN 'Estoque' WHEN 2 THEN 'Aplicação Direta' END desc_tipo,")
+        << QStringLiteral("       concat(s.codigo_material, '-', s.material) materiais,")
+        << QStringLiteral("       NULL data_fechamento,")
+        << QStringLiteral("       NULL usuario_fechamento,")
+        << QStringLiteral("       s.data_aprovacao,")
+        << QStringLiteral("       s.autorizante usuario_aprovacao,")
+        << QStringLiteral("       NULL data_criacao,")
+        << QStringLiteral("       NULL usuario_criacao,")
+        << QStringLiteral("       s.ordem_compra,")
+        << QStringLiteral("       coalesce(s.aprovado, 'I') aprovado,")
+        << QStringLiteral("       s.data_baixa,")
+        << QStringLiteral("       s.numero_processo,")
+        << QStringLiteral("       e.razao_social,")
+        << QStringLiteral("       s.codigo_almoxarifado,")
+        << QStringLiteral("       a.nome descricao_almoxarifado,")
+        << QStringLiteral("       s.codigo_funcionario,")
+        << QStringLiteral("       f.nome nome_funcionario,")
+        << QStringLiteral("       s.sequencial_ordem_servico,")
+        << QStringLiteral("       s.uso_interno,")
+        << QStringLiteral("       1 quantidade_solicitacao,");
+    for (Situation situation : AllSituations)
+        sql << QStringLiteral("       ") + flag(situation, s) + QLatin1Char(',');
+    sql << QStringLiteral("       concat(s.codigo_empresa, ' - ', e.razao_social) descricao_empresa,")
+        << QStringLiteral("       s.prioridade,")
+        << QStringLiteral("       s.id_solicitacao_compra,")
+        << QStringLiteral("       NULL situacao_fechamento")
+        << QStringLiteral("  FROM kovar_mat.v_solicitacao_compra_usuario s")
+        << QStringLiteral("  LEFT JOIN kovar_fis.empresa e ON e.codigo_empresa = s.codigo_empresa")
+        << QStringLiteral("  LEFT JOIN kovar_mat.almoxarifado a ON a.codigo_almoxarifado = s.codigo_almoxarifado")
+        << QStringLiteral("  LEFT JOIN kovar_rh.funcionario f ON f.codigo_funcionario = s.codigo_funcionario")
+        << QStringLiteral(" WHERE ") + CompanyCondition.arg(s)
+        << QStringLiteral("   AND ") + PeriodCondition.arg(QStringLiteral("s.data"))
+        << QStringLiteral("   AND s.id_solicitacao_lote IS NULL")
+        << QStringLiteral("   AND s.origem IN ('C', 'P')")
+        << QStringLiteral("   /* filtro situacao */")
+        << QStringLiteral("   AND (   (:aguardando = 'S' AND %1)").arg(looseCondition(Situation::AwaitingApproval, s))
+        << QStringLiteral("        OR (:aprovada = 'S' AND %1)").arg(looseCondition(Situation::Approved, s))
+        << QStringLiteral("        OR (:nao_aprovada = 'S' AND %1)").arg(looseCondition(Situation::Rejected, s))
+        << QStringLiteral("        OR (:em_compra = 'S' AND %1)").arg(looseCondition(Situation::InPurchasing, s))
+        << QStringLiteral("        OR (:comprada = 'S' AND %1))").arg(looseCondition(Situation::Bought, s))
+        // Loose requests and lots never coincide, so the union needs no duplicate removal.
+        << QStringLiteral("UNION ALL")
+        << QStringLiteral("SELECT sl.id_solicitacao_lote,")
+        << QStringLiteral("       sl.codigo_empresa,")
+        << QStringLiteral("       sl.id_solicitacao_lote chave_solicitacao,")
+        << QStringLiteral("       EXTRACT(YEAR FROM sl.data_solicitacao) ano_solicitacao,")
+        << QStringLiteral("       sl.id_solicitacao_lote numero_solicitacao,")
+        << QStringLiteral("       sl.data_solicitacao,")
+        << QStringLiteral("       sl.descricao,")
+        << QStringLiteral("       sl.origem,")
+        << QStringLiteral("       'Lote' desc_origem,")
+        << QStringLiteral("       sl.tipo,")
+        << QStringLiteral("       CASE sl.tipo WHEN 1 THEN 'Estoque' WHEN 2 THEN 'Aplicação Direta' END desc_tipo,")
+        << QStringLiteral("       sc.materiais,")
+        << QStringLiteral("       sl.data_fechamento,")
+        << QStringLiteral("       sl.usuario_fechamento,")
+        << QStringLiteral("       sc.data_aprovacao,")
+        << QStringLiteral("       sc.usuario_aprovacao,")
+        << QStringLiteral("       sl.data_criacao,")
+        << QStringLiteral("       sl.usuario_criacao,")
+        << QStringLiteral("       sc.ordem_compra,")
+        << QStringLiteral("       coalesce(sc.aprovado, 'I') aprovado,")
+        << QStringLiteral("       sc.data_baixa,")
+        << QStringLiteral("       sc.numero_processo,")
+        << QStringLiteral("       e.razao_social,")
+        << QStringLiteral("       sl.codigo_almoxarifado,")
+        << QStringLiteral("       a.nome descricao_almoxarifado,")
+        << QStringLiteral("       sl.codigo_funcionario,")
+        << QStringLiteral("       f.nome nome_funcionario,")
+        << QStringLiteral("       sl.sequencial_ordem_servico,")
+        << QStringLiteral("       sl.uso_interno,")
+        << QStringLiteral("       sc.quantidade_solicitacao,");
+    for (Situation situation : AllSituations)
+        sql << QStringLiteral("       sc.%1,").arg(counterColumn(situation));
+    sql << QStringLiteral("       concat(sl.codigo_empresa, ' - ', e.razao_social) descricao_empresa,")
+        << QStringLiteral("       sl.prioridade,")
+        << QStringLiteral("       NULL id_solicitacao_compra,")
+        << QStringLiteral("       CASE WHEN sl.usuario_fechamento IS NOT NULL AND sl.data_fechamento IS NOT NULL")
+        << QStringLiteral("            THEN 'FECHADA' ELSE 'ABERTA' END situacao_fechamento")
+        << QStringLiteral("  FROM kovar_mat.solicitacao_lote sl")
+        << QStringLiteral("  JOIN kovar_fis.empresa e ON e.codigo_empresa = sl.codigo_empresa")
+        // Counted per lot of the period only, so that the requests are read through the lot index.
+        << QStringLiteral("  LEFT JOIN LATERAL (")
+        << QStringLiteral("       SELECT count(*) quantidade_solicitacao,");
+    sql << counters(QStringLiteral("              "), QStringLiteral("r"));
+    sql.last() += QLatin1Char(',');
+    sql << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.aprovado END) aprovado,")
+        << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.ordem_compra END) ordem_compra,")
+        << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.data_baixa END) data_baixa,")
+        << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.numero_processo END) numero_processo,")
+        << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.data_aprovacao END) data_aprovacao,")
+        << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.autorizante END) usuario_aprovacao,")
+        << QStringLiteral("              replace(CAST(string_agg(concat(r.codigo_material, '-', r.nome_material, ';', chr(13)), ','")
+        << QStringLiteral("                                      ORDER BY r.rn) AS varchar(2000)), ',', '') materiais")
+        << QStringLiteral("         FROM (SELECT x.aprovado, x.ordem_compra, x.data_baixa, x.numero_processo,")
+        << QStringLiteral("                      x.data_aprovacao, x.autorizante, x.codigo_material, m.nome nome_material,")
+        << QStringLiteral("                      row_number() OVER (PARTITION BY x.id_solicitacao_lote")
+        << QStringLiteral("                                         ORDER BY x.ano_solicitacao, x.numero_solicitacao) rn")
+        << QStringLiteral("                 FROM kovar_mat.v_solicitacao_compra_usuario x")
+        << QStringLiteral("                 JOIN kovar_mat.material m ON m.codigo_material = x.codigo_material")
+        << QStringLiteral("                WHERE x.id_solicitacao_lote = sl.id_solicitacao_lote) r) sc ON true")
+        << QStringLiteral("  LEFT JOIN kovar_mat.almoxarifado a")
+        << QStringLiteral("         ON a.codigo_almoxarifado = sl.codigo_almoxarifado AND a.codigo_empresa = sl.codigo_empresa")
+        << QStringLiteral("  LEFT JOIN kovar_rh.funcionario f ON f.codigo_funcionario = sl.codigo_funcionario")
+        << QStringLiteral(" WHERE ") + CompanyCondition.arg(QStringLiteral("sl"))
+        << QStringLiteral("   AND ") + PeriodCondition.arg(QStringLiteral("sl.data_solicitacao"))
+        << QStringLiteral("   /* filtro situacao */")
+        << QStringLiteral("   AND (   (:aguardando = 'S' AND %1)").arg(lotCondition(Situation::AwaitingApproval, sc))
+        << QStringLiteral("        OR (:aprovada = 'S' AND %1)").arg(lotCondition(Situation::Approved, sc))
+        << QStringLiteral("        OR (:nao_aprovada = 'S' AND %1)").arg(lotCondition(Situation::Rejected, sc))
+        << QStringLiteral("        OR (:em_compra = 'S' AND %1)").arg(lotCondition(Situation::InPurchasing, sc))
+        << QStringLiteral("        OR (:comprada = 'S' AND %1)").arg(lotCondition(Situation::Bought, sc))
+        << QStringLiteral("        OR (:incompleta = 'S' AND sc.aprovado IS NULL))")
+        << QStringLiteral("/* Clausula WHERE */")
+        << QStringLiteral("/* Clausula ORDER BY */")
+        << QStringLiteral("ORDER BY 5 desc");
+    return sql;
+}
+
+QStringList LotBrowserStatements::empresa()
+{
+    // to_char leaves a blank for the sign before the two digits: "( 07) NAME".
+    return {QStringLiteral("/*PRG# 2076*/"),
+            QStringLiteral("SELECT codigo_empresa,"),
+            QStringLiteral("       '(' || to_char(codigo_empresa, '09') || ') ' || razao_social razao_social"),
+            QStringLiteral("  FROM kovar_fis.empresa"),
+            QStringLiteral(" WHERE kovar.permissao_empresa(codigo_empresa) = 1"),
+            QStringLiteral(" ORDER BY 2")};
+}
+
+QStringList LotBrowserStatements::solicitacaoRelacionada()
+{
+    QStringList sql;
+    sql << QStringLiteral("SELECT count(*) quantidade_solicitacao,");
+    sql << counters(QStringLiteral("       "), QStringLiteral("s"));
+    sql << QStringLiteral("  FROM kovar_mat.v_solicitacao_compra_usuario s")
+        << QStringLiteral(" WHERE s.id_solicitacao_lote = :id_solicitacao_lote");
+    return sql;
+}
+
+QStringList LotBrowserStatements::solicitacaoCompraPadrao()
+{
+    return {QStringLiteral("SELECT s.*,"),
+            QStringLiteral("       e.razao_social,"),
+            QStringLiteral("       oc.descricao desc_objeto_custo_orcamento,"),
+            QStringLiteral("       emp.descricao descricao_empenho,"),
+            QStringLiteral("       f.nome nome_funcionario,"),
+            QStringLiteral("       a.nome nome_almoxarifado"),
+            QStringLiteral("  FROM kovar_mat.v_solicitacao_compra_aberto s"),
+            QStringLiteral("  LEFT JOIN kovar_fis.empresa e ON e.codigo_empresa = s.codigo_empresa"),
+            QStringLiteral("  LEFT JOIN kovar_ger.objeto_custo oc ON oc.codigo_objeto_custo = s.codigo_objeto_custo_orcamento"),
+            QStringLiteral("  LEFT JOIN kovar_ger.empenho emp ON emp.codigo_empenho = s.codigo_empenho"),
+            QStringLiteral("  LEFT JOIN kovar_rh.funcionario f ON f.codigo_funcionario = s.codigo_funcionario"),
+            QStringLiteral("  LEFT JOIN kovar_mat.almoxarifado a ON a.codigo_almoxarifado = s.codigo_almoxarifado"),
+            QStringLiteral(" WHERE s.id_solicitacao_compra = :id_solicitacao_compra")};
+}
+
+QStringList LotBrowserStatements::solicitacaoCompraPadraoInsert()
+{
+    return {QStringLiteral("INSERT INTO kovar_mat.solicitacao_compra"),
+            QStringLiteral("  (ano_solicitacao, numero_solicitacao, codigo_objeto_custo, codigo_material, ano_processo,"),
+            QStringLiteral("   numero_processo, data, quantidade, previsao_entrega, aprovado, autorizante, marca,"),
+            QStringLiteral("   codigo_usuario, tipo, forma, codigo_objeto_custo_orcamento, codigo_empenho, observacao,"),
+            QStringLiteral("   codigo_funcionario, uso_interno, codigo_unidade_medida, codigo_empresa, data_aprovacao,"),
+            QStringLiteral("   prioridade, codigo_almoxarifado, id_solicitacao_lote, sequencial_ordem_servico)"),
+            QStringLiteral("VALUES"),
+            QStringLiteral("  (:ano_solicitacao, :numero_solicitacao, :codigo_objeto_custo_orcamento, :codigo_material,"),
+            QStringLiteral("   :ano_processo, :numero_processo, :data, :quantidade, :previsao_entrega, :aprovado,"),
+            QStringLiteral("   :autorizante, :marca, :codigo_usuario, :tipo, :forma, :codigo_objeto_custo_orcamento,"),
+            QStringLiteral("   :codigo_empenho, :observacao, :codigo_funcionario, :uso_interno, :codigo_unidade_medida,"),
+            QStringLiteral("   :codigo_empresa, :data_aprovacao, :prioridade, :codigo_almoxarifado, :id_solicitacao_lote,"),
+            QStringLiteral("   :sequencial_ordem_servico)")};
+}
+
+QStringList LotBrowserStatements::solicitacaoCompraPadraoModify()
+{
+    return {QStringLiteral("UPDATE kovar_mat.solicitacao_compra SET"),
+            QStringLiteral("  ano_solicitacao = :ano_solicitacao,"),
+            QStringLiteral("  numero_solicitacao = :numero_solicitacao,"),
+            QStringLiteral("  codigo_objeto_custo = :codigo_objeto_custo_orcamento,"),
+            QStringLiteral("  codigo_material = :codigo_material,"),
+            QStringLiteral("  ano_processo = :ano_processo,"),
+            QStringLiteral("  numero_processo = :numero_processo,"),
+            QStringLiteral("  data = :data,"),
+            QStringLiteral("  quantidade = :quantidade,"),
+            QStringLiteral("  previsao_entrega = :previsao_entrega,"),
+            QStringLiteral("  aprovado = :aprovado,"),
+            QStringLiteral("  autorizante = :autorizante,"),
+            QStringLiteral("  marca = :marca,"),
+            QStringLiteral("  codigo_usuario = :codigo_usuario,"),
+            QStringLiteral("  tipo = :tipo,"),
+            QStringLiteral("  forma = :forma,"),
+            QStringLiteral("  codigo_objeto_custo_orcamento = :codigo_objeto_custo_orcamento,"),
+            QStringLiteral("  codigo_empenho = :codigo_empenho,"),
+            QStringLiteral("  observacao = :observacao,"),
+            QStringLiteral("  codigo_funcionario = :codigo_funcionario,"),
+            QStringLiteral("  uso_interno = :uso_interno,"),
+            QStringLiteral("  codigo_unidade_medida = :codigo_unidade_medida,"),
+            QStringLiteral("  codigo_empresa = :codigo_empresa,"),
+            QStringLiteral("  prioridade = :prioridade,"),
+            QStringLiteral("  codigo_almoxarifado = :codigo_almoxarifado,"),
+            QStringLiteral("  sequencial_ordem_servico = :sequencial_ordem_servico"),
+            QStringLiteral("WHERE ano_solicitacao = :old_ano_solicitacao"),
+            QStringLiteral("  AND numero_solicitacao = :old_numero_solicitacao")};
+}
+
+QStringList LotBrowserStatements::solicitacaoCompraPadraoDelete()
+{
+    return {QStringLiteral("DELETE FROM kovar_mat.solicitacao_compra"),
+            QStringLiteral("WHERE ano_solicitacao = :old_ano_solicitacao"),
+            QStringLiteral("  AND numero_solicitacao = :old_numero_solicitacao")};
+}
+
+QStringList LotBrowserStatements::loteInsert()
+{
+    return {QStringLiteral("INSERT INTO kovar_mat.solicitacao_lote"),
+            QStringLiteral("  (id_solicitacao_lote, codigo_empresa, data_solicitacao, descricao, data_criacao,"),
+            QStringLiteral("   usuario_criacao, origem, tipo, codigo_almoxarifado, codigo_funcionario,"),
+            QStringLiteral("   sequencial_ordem_servico, prioridade, uso_interno)"),
+            QStringLiteral("VALUES"),
+            QStringLiteral("  (:id_solicitacao_lote, :codigo_empresa,"),
+            QStringLiteral("   date_trunc('day', CAST(:data_solicitacao AS timestamp)), :descricao, :data_criacao,"),
+            QStringLiteral("   :usuario_criacao, :origem, :tipo, :codigo_almoxarifado, :codigo_funcionario,"),
+            QStringLiteral("   :sequencial_ordem_servico, :prioridade, :uso_interno)")};
+}
+
+QStringList LotBrowserStatements::loteModify()
+{
+    return {QStringLiteral("UPDATE kovar_mat.solicitacao_lote SET"),
+            QStringLiteral("  codigo_empresa = :codigo_empresa,"),
+            QStringLiteral("  data_solicitacao = date_trunc('day', CAST(:data_solicitacao AS timestamp)),"),
+            QStringLiteral("  descricao = :descricao,"),
+            QStringLiteral("  data_criacao = :data_criacao,"),
+            QStringLiteral("  usuario_criacao = :usuario_criacao,"),
+            QStringLiteral("  origem = :origem,"),
+            QStringLiteral("  tipo = :tipo,"),
+            QStringLiteral("  codigo_almoxarifado = :codigo_almoxarifado,"),
+            QStringLiteral("  codigo_funcionario = :codigo_funcionario,"),
+            QStringLiteral("  sequencial_ordem_servico = :sequencial_ordem_servico,"),
+            QStringLiteral("  prioridade = :prioridade,"),
+            QStringLiteral("  uso_interno = :uso_interno,"),
+            QStringLiteral("  data_fechamento = :data_fechamento,"),
+            QStringLiteral("  usuario_fechamento = :usuario_fechamento"),
+            QStringLiteral("WHERE id_solicitacao_lote = :old_id_solicitacao_lote")};
+}
+
+QStringList LotBrowserStatements::loteDelete()
+{
+    return {QStringLiteral("DELETE FROM kovar_mat.solicitacao_lote"),
+            QStringLiteral("WHERE id_solicitacao_lote = :old_id_solicitacao_lote")};
+}
+
+QStringList LotBrowserStatements::funcionarioDoUsuario()
+{
+    return {QStringLiteral("SELECT /*PRG# 0000*/ codigo_funcionario FROM KOVAR_RH.Funcionario"),
+            QStringLiteral(" WHERE UPPER(username) = UPPER(:username) ")};
+}
+
+QStringList LotBrowserStatements::cabecalhoDoLoteNasSolicitacoes()
+{
+    return {QStringLiteral("UPDATE kovar_mat.solicitacao_compra SET"),
+            QStringLiteral("  codigo_funcionario = :codigo_funcionario,"),
+            QStringLiteral("  codigo_almoxarifado = :codigo_almoxarifado,"),
+            QStringLiteral("  prioridade = :prioridade,"),
+            QStringLiteral("  sequencial_ordem_servico = :sequencial_ordem_servico,"),
+            QStringLiteral("  tipo = :tipo,"),
+            QStringLiteral("  uso_interno = :uso_interno"),
+            QStringLiteral("WHERE id_solicitacao_lote = :id_solicitacao_lote")};
+}
+
+} // namespace kovar::purchasing

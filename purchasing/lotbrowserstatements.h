@@ -1,0 +1,51 @@
+#pragma once
+
+#include "requestsituation.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kovar::purchasing {
+
+// The statements of the request lot browser, one line per list entry. Parameters are named
+// (":codigo_empresa"); every value is bound, none is ever part of the text.
+class LotBrowserStatements
+{
+public:
+    // The list: loose requests and lots of one company (0: every company) and period, filtered
+    // by situation, highest number first. Parameters: codigo_empresa, data_inicial, data_final,
+    // utiliza_baixa, aguardando, aprovada, nao_aprovada, em_compra, comprada, incompleta.
+    static QStringList mainTable();
+
+    // The companies the session user may work with: codigo_empresa and the display text
+    // "( 07) NAME" as razao_social.
+    static QStringList empresa();
+
+    // The counters of one lot (id_solicitacao_lote, utiliza_baixa); always one row.
+    static QStringList solicitacaoRelacionada();
+
+    // One loose request with its descriptions (id_solicitacao_compra), for the request editor.
+    static QStringList solicitacaoCompraPadrao();
+    static QStringList solicitacaoCompraPadraoInsert();
+    static QStringList solicitacaoCompraPadraoModify();
+    static QStringList solicitacaoCompraPadraoDelete();
+
+    // The writes of a lot; the lot date is stored without its time of day.
+    static QStringList loteInsert();
+    static QStringList loteModify();
+    static QStringList loteDelete();
+
+    // The employee whose database login is :username, compared without regard to case.
+    static QStringList funcionarioDoUsuario();
+
+    // Copies the six shared header values of a lot onto every request of the lot.
+    static QStringList cabecalhoDoLoteNasSolicitacoes();
+
+    // The condition of a lot counter over the request columns of `alias`, with the write-off
+    // switch read from :utiliza_baixa. The same conditions as RequestSituation::lotSituations().
+    static QString lotCondition(Situation situation, const QString &alias);
+    // The condition of a loose request's flag, as RequestSituation::looseSituations().
+    static QString looseCondition(Situation situation, const QString &alias);
+};
+
+} // namespace kovar::purchasing
