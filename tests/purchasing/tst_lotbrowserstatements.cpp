@@ -1,0 +1,445 @@
+#include "lotfixture.h"
+#include "statementrunner.h"
+
+#include <purchasing/lotbrowserstatements.h>
+#include <purchasing/lotcounters.h>
+#include <purchasing/requestsituation.h>
+#include <purchasing/situationfilter.h>
+
+#include <tests/support/testdatabase.h>
+
+#include <QSet>
+#include <QTest>
+
+#include <libpq-fe.h>
+
+using namespace kovar::purchasing;
+using namespace kovar::purchasing::test;
+using kovar::test::TestDatabase;
+
+Q_DECLARE_METATYPE(kovar::purchasing::Situations)
+
+namespace {
+
+struct ConnCloser
+{
+    void operator()(PGconn *c) const { PQfinish(c); }
+};
+
+const Situations FiveBoxes = Situation::AwaitingApproval | Situation::Approved | Situation::Rejected
+                             | Situation::InPurchasing | Situation::Bought;
+
+QMap<QString, QVariant> listParams(int empresa, const QString &from, const QString &to, int utilizaBaixa,
+                                   Situations boxes, bool incompletas)
+{
+    auto box = [&](Situation s) { return SituationFilter::parameterValue(boxes.testFlag(s)); };
+    return {{QStringLiteral("codigo_empresa"), empresa},
+            {QStringLiteral("data_inicial"), from},
+            {QStringLiteral("data_final"), to},
+            {QStringLiteral("utiliza_baixa"), utilizaBaixa},
+            {QStringLiteral("aguardando"), box(Situation::AwaitingApproval)},
+            {QStringLiteral("aprovada"), box(Situation::Approved)},
+            {QStringLiteral("nao_aprovada"), box(Situation::Rejected)},
+            {QStringLiteral("em_compra"), box(Situation::InPurchasing)},
+            {QStringLiteral("comprada"), box(Situation::Bought)},
+            {QStringLiteral("incompleta"), SituationFilter::parameterValue(incompletas)}};
+}
+
+bool isLot(const StatementRunner::Row &row)
+{
+    return !row.value(QStringLiteral("id_solicitacao_lote")).isNull();
+}
+
+} // namespace
+
+class tst_LotBrowserStatements : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void columns();
+    void situationsAgainstCode_data();
+    void situationsAgainstCode();
+    void rowTexts();
+    void period_data();
+    void period();
+    void company_data();
+    void company();
+    void orderedByNumberLotsAndLooseMixed();
+    void empresaList();
+    void solicitacaoRelacionada_data();
+    void solicitacaoRelacionada();
+    void loteDateIsTruncated();
+    void headerRewrite();
+
+private:
+    QList<StatementRunner::Row> list(const QMap<QString, QVariant> &params);
+
+    std::unique_ptr<PGconn, ConnCloser> m_admin;
+    std::unique_ptr<PGconn, ConnCloser> m_app;
+};
+
+void tst_LotBrowserStatements::initTestCase()
+{
+    TestDatabase &db = TestDatabase::instance();
+    m_admin.reset(PQconnectdb(db.adminConninfo().toUtf8().constData()));
+    QCOMPARE(PQstatus(m_admin.get()), CONNECTION_OK);
+    LotFixture::create(m_admin.get(), db.appUser());
+
+    m_app.reset(db.connect());
+    const QByteArray password = qgetenv("KOVAR_ROLE_PASSWORD");
+    const char *values[] = {password.constData()};
+    PGresult *res = PQexecParams(m_app.get(), "select kovar.enable_role('KOVAR_USER', $1)", 1, nullptr, values,
+                                 nullptr, nullptr, 0);
+    const bool enabled = PQresultStatus(res) == PGRES_TUPLES_OK;
+    const QString error = QString::fromUtf8(PQresultErrorMessage(res));
+    PQclear(res);
+    QVERIFY2(enabled, qPrintable(error));
+}
+
+void tst_LotBrowserStatements::cleanupTestCase()
+{
+    m_app.reset();
+    m_admin.reset();
+}
+
+QList<StatementRunner::Row> tst_LotBrowserStatements::list(const QMap<QString, QVariant> &params)
+{
+    StatementRunner runner(m_app.get());
+    return runner.run(LotBrowserStatements::mainTable(), params);
+}
+
+void tst_LotBrowserStatements::columns()
+{
+    StatementRunner runner(m_app.get());
+    runner.run(LotBrowserStatements::mainTable(),
+               listParams(LotFixture::Company, "2001-03-01", "2001-03-31", 1, FiveBoxes, true));
+    const QStringList expected = {
+        "id_solicitacao_lote", "codigo_empresa", "chave_solicitacao", "ano_solicitacao", "numero_solicitacao",
+        "data_solicitacao", "descricao", "origem", "desc_origem", "tipo", "desc_tipo", "materiais",
+        "data_fechamento", "usuario_fechamento", "data_aprovacao", "usuario_aprovacao", "data_criacao",
+        "usuario_criacao", "ordem_compra", "aprovado", "data_baixa", "numero_processo", "razao_social",
+        "codigo_almoxarifado", "descricao_almoxarifado", "codigo_funcionario", "nome_funcionario",
+        "sequencial_ordem_servico", "uso_interno", "quantidade_solicitacao", "aguardando_aprovacao", "aprovadas",
+        "reprovadas", "em_compras", "compradas", "baixadas", "descricao_empresa", "prioridade",
+        "id_solicitacao_compra", "situacao_fechamento"};
+    QCOMPARE(runner.lastColumns(), expected);
+    const QStringList sql = LotBrowserStatements::mainTable();
+    QCOMPARE(sql.first(), QStringLiteral("/*prg# 2073*/"));
+    QCOMPARE(sql.last(), QStringLiteral("ORDER BY 5 desc"));
+    QVERIFY(sql.indexOf("/* Clausula WHERE */") >= 0);
+    QVERIFY(sql.indexOf("/* Clausula WHERE */") < sql.indexOf("/* Clausula ORDER BY */"));
+}
+
+void tst_LotBrowserStatements::situationsAgainstCode_data()
+{
+    QTest::addColumn<int>("utilizaBaixa");
+    QTest::addColumn<Situations>("boxes");
+    QTest::addColumn<bool>("incompletas");
+
+    const struct {
+        const char *name;
+        Situations boxes;
+        bool incompletas;
+    } filters[] = {
+        {"Aguardando alone", Situation::AwaitingApproval, false},
+        {"Aprovadas alone", Situation::Approved, false},
+        {"Nao Aprovadas alone", Situation::Rejected, false},
+        {"Em Compras alone", Situation::InPurchasing, false},
+        {"Compradas alone", Situation::Bought, false},
+        {"Incompletas alone", {}, true},
+        {"screen defaults", Situation::AwaitingApproval | Situation::Approved | Situation::InPurchasing, false},
+        {"all six", FiveBoxes, true},
+        {"none", {}, false},
+    };
+    for (int u : {0, 1}) {
+        for (const auto &f : filters)
+            QTest::addRow("switch %d, %s", u, f.name) << u << f.boxes << f.incompletas;
+    }
+}
+
+// The list statement and RequestSituation/SituationFilter/LotCounters must agree on every
+// combination of the fixture: which rows are listed, their flags and counters, and the
+// representative request's columns that the grid colours read.
+void tst_LotBrowserStatements::situationsAgainstCode()
+{
+    QFETCH(int, utilizaBaixa);
+    QFETCH(Situations, boxes);
+    QFETCH(bool, incompletas);
+
+    const SituationFilter filter(boxes, incompletas);
+    const QList<StatementRunner::Row> rows =
+        list(listParams(LotFixture::Company, "2001-03-01", "2001-03-31", utilizaBaixa, boxes, incompletas));
+
+    QSet<int> expectedLoose, expectedLots, listedLoose, listedLots;
+    for (const FixtureRequest &r : LotFixture::looseRequests()) {
+        if (filter.acceptsLooseRequest(r.situation(), utilizaBaixa))
+            expectedLoose << r.numero;
+    }
+    for (int lote : LotFixture::lots()) {
+        const QList<FixtureRequest> requests = LotFixture::requestsOf(lote);
+        const RequestSituation representative = requests.isEmpty() ? RequestSituation() : requests.first().situation();
+        if (filter.acceptsLot(representative, utilizaBaixa))
+            expectedLots << lote;
+    }
+
+    for (const StatementRunner::Row &row : rows) {
+        const int numero = row.value("numero_solicitacao").toInt();
+        if (!isLot(row)) {
+            listedLoose << numero;
+            const auto it = std::find_if(LotFixture::requests().begin(), LotFixture::requests().end(),
+                                         [&](const FixtureRequest &r) { return r.lote == 0 && r.numero == numero; });
+            QVERIFY2(it != LotFixture::requests().end(), "a loose request that is not the fixture's");
+            const Situations flags = it->situation().looseSituations(utilizaBaixa);
+            for (Situation s : AllSituations) {
+                QCOMPARE(row.value(counterColumn(s)).toInt(), flags.testFlag(s) ? 1 : 0);
+            }
+            QCOMPARE(row.value("quantidade_solicitacao").toInt(), 1);
+            QCOMPARE(row.value("aprovado").toString(), it->aprovado.isEmpty() ? QStringLiteral("I") : it->aprovado);
+            continue;
+        }
+        listedLots << numero;
+        LotCounters counters;
+        const QList<FixtureRequest> requests = LotFixture::requestsOf(numero);
+        for (const FixtureRequest &r : requests)
+            counters.add(r.situation(), utilizaBaixa);
+        QCOMPARE(row.value("quantidade_solicitacao").toInt(), counters.quantidadeSolicitacao());
+        for (Situation s : AllSituations) {
+            QCOMPARE(row.value(counterColumn(s)).toInt(), counters.count(s));
+        }
+        const QString aprovado = requests.isEmpty() ? QString() : requests.first().aprovado;
+        QCOMPARE(row.value("aprovado").toString(), aprovado.isEmpty() ? QStringLiteral("I") : aprovado);
+        if (!requests.isEmpty()) {
+            QCOMPARE(row.value("data_baixa").isNull(), !requests.first().baixa);
+            QCOMPARE(row.value("ordem_compra").toInt(), requests.first().ordem);
+        }
+    }
+    QCOMPARE(listedLoose, expectedLoose);
+    QCOMPARE(listedLots, expectedLots);
+    if (incompletas && boxes == Situations())
+        QVERIFY2(listedLoose.isEmpty(), "Incompletas alone never lists a loose request");
+}
+
+void tst_LotBrowserStatements::rowTexts()
+{
+    const QList<StatementRunner::Row> rows =
+        list(listParams(LotFixture::Company, "2001-03-01", "2001-03-31", 1, FiveBoxes, true));
+    QHash<int, StatementRunner::Row> byNumber;
+    for (const StatementRunner::Row &row : rows)
+        byNumber.insert(row.value("numero_solicitacao").toInt(), row);
+
+    // A lot: "Lote", its number as key and number, the year of its date, the materials of its requests.
+    QVERIFY(byNumber.contains(LotFixture::BigLot));
+    const StatementRunner::Row lot = byNumber.value(LotFixture::BigLot);
+    QCOMPARE(lot.value("desc_origem").toString(), QStringLiteral("Lote"));
+    QCOMPARE(lot.value("chave_solicitacao").toInt(), LotFixture::BigLot);
+    QCOMPARE(lot.value("ano_solicitacao").toInt(), LotFixture::FixtureYear);
+    QCOMPARE(lot.value("desc_tipo").toString(), QStringLiteral("Estoque"));
+    QCOMPARE(lot.value("descricao").toString(), QStringLiteral("LOTE %1").arg(LotFixture::BigLot));
+    QCOMPARE(lot.value("situacao_fechamento").toString(), QStringLiteral("ABERTA"));
+    QCOMPARE(lot.value("descricao_empresa").toString(), QStringLiteral("91 - LOTE FIXTURE LTDA"));
+    QCOMPARE(lot.value("descricao_almoxarifado").toString(), QStringLiteral("ALMOX FIXTURE"));
+    QCOMPARE(lot.value("nome_funcionario").toString(), QStringLiteral("FUNCIONARIO FIXTURE"));
+    QVERIFY(lot.value("id_solicitacao_compra").isNull());
+    // Each material as code-name;CR, commas removed (also from the names), cut at 2000 characters.
+    const QString materiais = lot.value("materiais").toString();
+    QVERIFY2(materiais.startsWith(QStringLiteral("910001-PARAFUSO SEXTAVADO ZINCADO M8;\r910002-PORCA;\r")), qPrintable(materiais));
+    QVERIFY(!materiais.contains(QLatin1Char(',')));
+    QVERIFY2(materiais.size() <= 2000, qPrintable(QString::number(materiais.size())));
+    QVERIFY2(materiais.count(QStringLiteral(";\r")) < LotFixture::requestsOf(LotFixture::BigLot).size(),
+             "the list of 96 materials is longer than 2000 characters and is cut");
+
+    // Loose requests: origin caption by code, one material, no lot columns.
+    const auto loose = [&](int numero) { return byNumber.value(numero); };
+    QCOMPARE(loose(1000).value("desc_origem").toString(), QStringLiteral("Padrão"));
+    QCOMPARE(loose(1001).value("desc_origem").toString(), QStringLiteral("Console"));
+    QCOMPARE(loose(1001).value("materiais").toString(), QStringLiteral("910002-PORCA"));
+    QVERIFY(loose(1000).value("situacao_fechamento").isNull());
+    QVERIFY(!loose(1000).value("chave_solicitacao").isNull());
+    QCOMPARE(loose(1000).value("chave_solicitacao"), loose(1000).value("id_solicitacao_compra"));
+
+    // Closing state: both columns set make the lot closed; one alone does not.
+    kovar::test::exec(m_admin.get(), QStringLiteral(
+        "update kovar_mat.solicitacao_lote set usuario_fechamento = 'joao', data_fechamento = '2001-03-20'"
+        " where id_solicitacao_lote = 8000000;"
+        "update kovar_mat.solicitacao_lote set usuario_fechamento = 'joao' where id_solicitacao_lote = 8000001"));
+    const QList<StatementRunner::Row> again =
+        list(listParams(LotFixture::Company, "2001-03-01", "2001-03-31", 1, FiveBoxes, true));
+    for (const StatementRunner::Row &row : again) {
+        const int numero = row.value("numero_solicitacao").toInt();
+        if (numero == 8000000)
+            QCOMPARE(row.value("situacao_fechamento").toString(), QStringLiteral("FECHADA"));
+        if (numero == 8000001)
+            QCOMPARE(row.value("situacao_fechamento").toString(), QStringLiteral("ABERTA"));
+    }
+    kovar::test::exec(m_admin.get(), QStringLiteral(
+        "update kovar_mat.solicitacao_lote set usuario_fechamento = null, data_fechamento = null"
+        " where id_solicitacao_lote in (8000000, 8000001)"));
+}
+
+void tst_LotBrowserStatements::period_data()
+{
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("listed");
+
+    QTest::newRow("late on the final day") << "2003-05-31 23:59:59" << "2003-05-01" << "2003-05-31" << true;
+    QTest::newRow("first second of the day after") << "2003-06-01 00:00:00" << "2003-05-01" << "2003-05-31" << false;
+    QTest::newRow("midnight of the first day") << "2003-05-01 00:00:00" << "2003-05-01" << "2003-05-31" << true;
+    QTest::newRow("the day before") << "2003-04-30 23:59:59" << "2003-05-01" << "2003-05-31" << false;
+    QTest::newRow("one-day period, noon") << "2003-05-10 12:00:00" << "2003-05-10" << "2003-05-10" << true;
+}
+
+void tst_LotBrowserStatements::period()
+{
+    QFETCH(QString, moment);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, listed);
+
+    kovar::test::exec(m_admin.get(), QStringLiteral(
+        "delete from kovar_mat.solicitacao_compra where ano_solicitacao = 2003;"
+        "delete from kovar_mat.solicitacao_lote where id_solicitacao_lote = 8099100;"
+        "insert into kovar_mat.solicitacao_compra (ano_solicitacao, numero_solicitacao, codigo_empresa, data,"
+        " codigo_material, quantidade, origem, codigo_funcionario, aprovado) values"
+        " (2003, 1, 91, '%1', 910001, 1, 'P', 910001, 'P');"
+        "insert into kovar_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, data_solicitacao, descricao)"
+        " values (8099100, 91, '%1', 'LOTE DO PERIODO')").arg(moment));
+
+    const QList<StatementRunner::Row> rows = list(listParams(LotFixture::Company, from, to, 1, FiveBoxes, true));
+    QCOMPARE(int(rows.size()), listed ? 2 : 0);
+}
+
+void tst_LotBrowserStatements::company_data()
+{
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<QList<int>>("companies");
+
+    QTest::newRow("0 means every company the user may see") << 0 << QList<int>{91, 92};
+    QTest::newRow("one company") << 92 << QList<int>{92};
+    QTest::newRow("a company the user may not see") << 93 << QList<int>{};
+}
+
+void tst_LotBrowserStatements::company()
+{
+    QFETCH(int, empresa);
+    QFETCH(QList<int>, companies);
+
+    kovar::test::exec(m_admin.get(), QStringLiteral(
+        "delete from kovar_mat.solicitacao_compra where ano_solicitacao = 2004;"
+        "insert into kovar_mat.solicitacao_compra (ano_solicitacao, numero_solicitacao, codigo_empresa, data,"
+        " codigo_material, quantidade, origem, codigo_funcionario, aprovado) values"
+        " (2004, 1, 91, '2004-02-10', 910001, 1, 'P', 910001, 'P'),"
+        " (2004, 2, 92, '2004-02-10', 910001, 1, 'P', 910001, 'P'),"
+        " (2004, 3, 93, '2004-02-10', 910001, 1, 'P', 910001, 'P')"));
+
+    QList<int> listed;
+    for (const StatementRunner::Row &row : list(listParams(empresa, "2004-02-01", "2004-02-28", 1, FiveBoxes, true)))
+        listed << row.value("codigo_empresa").toInt();
+    std::sort(listed.begin(), listed.end());
+    QCOMPARE(listed, companies);
+}
+
+void tst_LotBrowserStatements::orderedByNumberLotsAndLooseMixed()
+{
+    kovar::test::exec(m_admin.get(), QStringLiteral(
+        "insert into kovar_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, data_solicitacao, descricao)"
+        " values (7000001, 91, '2002-07-01', 'LOTE A'), (7000003, 91, '2002-07-02', 'LOTE B');"
+        "insert into kovar_mat.solicitacao_compra (ano_solicitacao, numero_solicitacao, codigo_empresa, data,"
+        " codigo_material, quantidade, origem, codigo_funcionario, aprovado) values"
+        " (2002, 7000000, 91, '2002-07-03', 910001, 1, 'P', 910001, 'P'),"
+        " (2002, 7000002, 91, '2002-07-01', 910001, 1, 'C', 910001, 'P'),"
+        " (2002, 7000004, 91, '2002-07-02', 910001, 1, 'P', 910001, 'P')"));
+
+    QStringList order;
+    for (const StatementRunner::Row &row : list(listParams(LotFixture::Company, "2002-07-01", "2002-07-31", 1, FiveBoxes, true)))
+        order << QStringLiteral("%1 %2").arg(row.value("numero_solicitacao").toString(), row.value("desc_origem").toString());
+    QCOMPARE(order, QStringList({"7000004 Padrão", "7000003 Lote", "7000002 Console", "7000001 Lote", "7000000 Padrão"}));
+}
+
+void tst_LotBrowserStatements::empresaList()
+{
+    StatementRunner runner(m_app.get());
+    const QList<StatementRunner::Row> rows = runner.run(LotBrowserStatements::empresa(), {});
+    QStringList texts;
+    for (const StatementRunner::Row &row : rows)
+        texts << row.value("codigo_empresa").toString() + QLatin1Char('=') + row.value("razao_social").toString();
+    QVERIFY2(texts.contains(QStringLiteral("91=( 91) LOTE FIXTURE LTDA")), qPrintable(texts.join(" | ")));
+    QVERIFY(texts.contains(QStringLiteral("92=( 92) OUTRA FIXTURE SA")));
+    QVERIFY2(!texts.join(QLatin1Char('|')).contains(QStringLiteral("OCULTA")), "a company the user may not work with");
+    QStringList sorted = texts;
+    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+        return a.section(QLatin1Char('='), 1) < b.section(QLatin1Char('='), 1);
+    });
+    QCOMPARE(texts, sorted);
+}
+
+void tst_LotBrowserStatements::solicitacaoRelacionada_data()
+{
+    QTest::addColumn<int>("lote");
+    QTest::addColumn<int>("utilizaBaixa");
+    for (int u : {0, 1}) {
+        QTest::addRow("big lot, switch %d", u) << int(LotFixture::BigLot) << u;
+        QTest::addRow("empty lot, switch %d", u) << int(LotFixture::EmptyLot) << u;
+        QTest::addRow("one written-off request, switch %d", u) << 8000003 << u;
+    }
+}
+
+void tst_LotBrowserStatements::solicitacaoRelacionada()
+{
+    QFETCH(int, lote);
+    QFETCH(int, utilizaBaixa);
+
+    StatementRunner runner(m_app.get());
+    const QList<StatementRunner::Row> rows = runner.run(
+        LotBrowserStatements::solicitacaoRelacionada(),
+        {{QStringLiteral("id_solicitacao_lote"), lote}, {QStringLiteral("utiliza_baixa"), utilizaBaixa}});
+    QCOMPARE(rows.size(), 1);
+    LotCounters counters;
+    for (const FixtureRequest &r : LotFixture::requestsOf(lote))
+        counters.add(r.situation(), utilizaBaixa);
+    QCOMPARE(rows.first().value("quantidade_solicitacao").toInt(), counters.quantidadeSolicitacao());
+    for (Situation s : AllSituations)
+        QCOMPARE(rows.first().value(counterColumn(s)).toInt(), counters.count(s));
+}
+
+void tst_LotBrowserStatements::loteDateIsTruncated()
+{
+    StatementRunner runner(m_app.get());
+    runner.run(LotBrowserStatements::loteInsert(),
+               {{"id_solicitacao_lote", 8099200}, {"codigo_empresa", 91}, {"data_solicitacao", "2005-01-02 17:45:10"},
+                {"descricao", "LOTE COM HORA"}, {"data_criacao", "2005-01-02 17:45:10"}, {"usuario_criacao", "joao"},
+                {"origem", "L"}, {"tipo", 1}, {"prioridade", 0}});
+    QCOMPARE(kovar::test::scalar(m_admin.get(), "select data_solicitacao from kovar_mat.solicitacao_lote"
+                                                " where id_solicitacao_lote = 8099200"),
+             QStringLiteral("2005-01-02 00:00:00"));
+    runner.run(LotBrowserStatements::loteModify(),
+               {{"old_id_solicitacao_lote", 8099200}, {"codigo_empresa", 91}, {"data_solicitacao", "2005-01-03 08:00:00"},
+                {"descricao", "LOTE COM HORA"}, {"origem", "L"}, {"tipo", 1}, {"prioridade", 0}});
+    QCOMPARE(kovar::test::scalar(m_admin.get(), "select data_solicitacao from kovar_mat.solicitacao_lote"
+                                                " where id_solicitacao_lote = 8099200"),
+             QStringLiteral("2005-01-03 00:00:00"));
+}
+
+void tst_LotBrowserStatements::headerRewrite()
+{
+    StatementRunner runner(m_app.get());
+    runner.run(LotBrowserStatements::cabecalhoDoLoteNasSolicitacoes(),
+               {{"id_solicitacao_lote", 8000005}, {"codigo_funcionario", LotFixture::Employee},
+                {"codigo_almoxarifado", LotFixture::Warehouse}, {"prioridade", 1}, {"sequencial_ordem_servico", QVariant()},
+                {"tipo", 2}, {"uso_interno", "NOVO USO"}});
+    QCOMPARE(kovar::test::scalar(m_admin.get(),
+                                 "select string_agg(distinct prioridade || '/' || tipo || '/' || uso_interno, ';')"
+                                 " from kovar_mat.solicitacao_compra where id_solicitacao_lote = 8000005"),
+             QStringLiteral("1/2/NOVO USO"));
+    QCOMPARE(kovar::test::scalar(m_admin.get(), "select count(*) from kovar_mat.solicitacao_compra"
+                                                " where uso_interno = 'NOVO USO'"),
+             QStringLiteral("1"));
+}
+
+QTEST_GUILESS_MAIN(tst_LotBrowserStatements)
+#include "tst_lotbrowserstatements.moc"
