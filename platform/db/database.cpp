@@ -1,0 +1,365 @@
+#include "database.h"
+
+#include "dberror.h"
+#include "params.h"
+#include "query.h"
+#include "sqlstatement.h"
+#include "valueconvert.h"
+
+#include <libpq-fe.h>
+
+#include <vector>
+
+namespace kovar::db {
+
+namespace {
+
+QList<Database *> &registry()
+{
+    static QList<Database *> databases;
+    return databases;
+}
+
+const char StatementSavepoint[] = "kovar_statement";
+
+struct BoundValues
+{
+    std::vector<QByteArray> storage;
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    std::vector<unsigned int> types;
+
+    explicit BoundValues(const Params *params)
+    {
+        const int count = params ? params->count() : 0;
+        storage.reserve(count);
+        values.reserve(count);
+        lengths.reserve(count);
+        formats.reserve(count);
+        types.reserve(count);
+        for (int i = 0; i < count; ++i)
+            add((*params)[i]);
+    }
+
+    void add(const Param &param)
+    {
+        types.push_back(serverTypeOf(param.dataType()));
+        formats.push_back(param.dataType() == DataType::Bytes ? 1 : 0);
+        if (param.isNull()) {
+            storage.emplace_back();
+            values.push_back(nullptr);
+            lengths.push_back(0);
+            return;
+        }
+        storage.push_back(serverTextOf(param.value(), param.dataType()));
+        values.push_back(storage.back().constData());
+        lengths.push_back(int(storage.back().size()));
+    }
+};
+
+bool succeeded(const PGresult *result)
+{
+    const ExecStatusType status = PQresultStatus(result);
+    return result && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY);
+}
+
+} // namespace
+
+void ResultDeleter::operator()(PGresult *result) const
+{
+    PQclear(result);
+}
+
+Database::Database(const QString &aliasName, QObject *parent)
+    : QObject(parent)
+    , m_alias(aliasName)
+{
+    registry().append(this);
+}
+
+Database::~Database()
+{
+    registry().removeAll(this);
+    try {
+        close();
+    } catch (...) {
+        // Closing datasets on the way out must not throw out of a destructor.
+    }
+}
+
+Database *Database::findByAlias(const QString &alias)
+{
+    for (Database *database : registry()) {
+        if (database->m_alias.compare(alias, Qt::CaseInsensitive) == 0)
+            return database;
+    }
+    return nullptr;
+}
+
+Database &Database::byAlias(const QString &alias)
+{
+    if (Database *database = findByAlias(alias))
+        return *database;
+    throw DbError(QStringLiteral("Database '%1' not found").arg(alias));
+}
+
+QString Database::paramValue(const QString &name, const QString &fallback) const
+{
+    for (const QString &line : m_params) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString key = (eq < 0 ? line : line.left(eq)).trimmed();
+        if (key.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return eq < 0 ? QString() : line.mid(eq + 1);
+    }
+    return fallback;
+}
+
+bool Database::hasParam(const QString &name) const
+{
+    for (const QString &line : m_params) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if ((eq < 0 ? line : line.left(eq)).trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void Database::setParamValue(const QString &name, const QString &value)
+{
+    for (QString &line : m_params) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if ((eq < 0 ? line : line.left(eq)).trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
+            line = name + QLatin1Char('=') + value;
+            return;
+        }
+    }
+    m_params.append(name + QLatin1Char('=') + value);
+}
+
+void Database::adoptHandle(PGconn *handle)
+{
+    close();
+    m_conn = handle;
+    m_owned = false;
+}
+
+PGconn *Database::detachHandle()
+{
+    closeDataSets();
+    PGconn *handle = m_conn;
+    m_conn = nullptr;
+    m_owned = false;
+    return handle;
+}
+
+namespace {
+
+struct ConnectionKeywords
+{
+    std::vector<QByteArray> keys;
+    std::vector<QByteArray> values;
+
+    void add(const char *key, const QString &value)
+    {
+        if (value.trimmed().isEmpty())
+            return;
+        keys.emplace_back(key);
+        values.push_back(value.trimmed().toUtf8());
+    }
+};
+
+ConnectionKeywords keywordsOf(const Database &database)
+{
+    ConnectionKeywords words;
+    const QString server = database.paramValue(QStringLiteral("SERVER NAME"));
+    // A whole connection string (or URI) is expanded by libpq; a plain name is the host.
+    if (server.contains(QLatin1Char('=')) || server.startsWith(QLatin1String("postgres")))
+        words.add("dbname", server);
+    else
+        words.add("host", server);
+    words.add("dbname", database.paramValue(QStringLiteral("DATABASE NAME")));
+    words.add("port", database.paramValue(QStringLiteral("PORT")));
+    words.add("user", database.paramValue(QStringLiteral("USER NAME")));
+    words.add("application_name", QStringLiteral("kovar"));
+    return words;
+}
+
+} // namespace
+
+QString Database::connectionString() const
+{
+    const ConnectionKeywords words = keywordsOf(*this);
+    QStringList parts;
+    for (size_t i = 0; i < words.keys.size(); ++i)
+        parts.append(QString::fromUtf8(words.keys[i]) + QLatin1Char('=') + QString::fromUtf8(words.values[i]));
+    return parts.join(QLatin1Char(' '));
+}
+
+void Database::open()
+{
+    if (connected())
+        return;
+    const ConnectionKeywords words = keywordsOf(*this);
+    std::vector<const char *> keys;
+    std::vector<const char *> values;
+    for (size_t i = 0; i < words.keys.size(); ++i) {
+        keys.push_back(words.keys[i].constData());
+        values.push_back(words.values[i].constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn *conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        PQfinish(conn);
+        throw DbError(message, QStringLiteral("08001"));
+    }
+    PQsetClientEncoding(conn, "UTF8");
+    m_conn = conn;
+    m_owned = true;
+    if (!m_afterConnect)
+        return;
+    try {
+        m_afterConnect(*this);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::close()
+{
+    closeDataSets();
+    if (m_conn && m_owned)
+        PQfinish(m_conn);
+    m_conn = nullptr;
+    m_owned = false;
+}
+
+bool Database::connected() const
+{
+    return m_conn != nullptr;
+}
+
+void Database::requireConnection() const
+{
+    if (!m_conn)
+        throw DbError(QStringLiteral("Database '%1' is not connected").arg(m_alias));
+}
+
+bool Database::inTransaction() const
+{
+    if (!m_conn)
+        return false;
+    const PGTransactionStatusType status = PQtransactionStatus(m_conn);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+void Database::simpleCommand(const char *command)
+{
+    requireConnection();
+    ResultPtr result(PQexec(m_conn, command));
+    if (!succeeded(result.get()))
+        throw DbError::fromResult(result.get(), m_conn, QString::fromLatin1(command));
+}
+
+void Database::startTransaction()
+{
+    requireConnection();
+    if (inTransaction())
+        throw DbError(QStringLiteral("A transaction is already active"));
+    simpleCommand("BEGIN");
+}
+
+void Database::commit()
+{
+    requireConnection();
+    if (!inTransaction())
+        throw DbError(QStringLiteral("No transaction is active"));
+    // The server answers COMMIT of a failed transaction with a silent rollback: say so.
+    const bool failed = PQtransactionStatus(m_conn) == PQTRANS_INERROR;
+    simpleCommand("COMMIT");
+    if (failed)
+        throw DbError(QStringLiteral("The transaction was rolled back because one of its statements failed"),
+                      QStringLiteral("25P02"), QStringLiteral("COMMIT"));
+}
+
+void Database::rollback()
+{
+    requireConnection();
+    if (!inTransaction())
+        return;
+    simpleCommand("ROLLBACK");
+}
+
+PGresult *Database::run(const QByteArray &text, const Params *params)
+{
+    const BoundValues bound(params);
+    return PQexecParams(m_conn, text.constData(), int(bound.values.size()), bound.types.data(),
+                        bound.values.data(), bound.lengths.data(), bound.formats.data(), 0);
+}
+
+// Inside a transaction the server would abort everything on a failing statement; a savepoint
+// around each statement limits the damage to that statement, as the suite's sessions expect.
+PGresult *Database::runGuarded(const QByteArray &text, const Params *params)
+{
+    if (PQtransactionStatus(m_conn) != PQTRANS_INTRANS)
+        return run(text, params);
+    ResultPtr mark(PQexec(m_conn, "SAVEPOINT kovar_statement"));
+    if (!succeeded(mark.get()))
+        return mark.release();
+    PGresult *result = run(text, params);
+    const char *finish = succeeded(result) ? "RELEASE SAVEPOINT kovar_statement"
+                                           : "ROLLBACK TO SAVEPOINT kovar_statement; RELEASE SAVEPOINT kovar_statement";
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        ResultPtr(PQexec(m_conn, finish));
+    Q_UNUSED(StatementSavepoint);
+    return result;
+}
+
+ResultPtr Database::executeServerText(const QString &serverText, const Params *params,
+                                      const QString &originalText)
+{
+    requireConnection();
+    ResultPtr result(runGuarded(serverText.toUtf8(), params));
+    if (!succeeded(result.get()))
+        throw DbError::fromResult(result.get(), m_conn, originalText);
+    return result;
+}
+
+ResultPtr Database::execute(const QString &statement, const Params *params)
+{
+    const SqlStatement parsed = SqlStatement::parse(statement);
+    Params bound(parsed.paramNames());
+    if (params)
+        bound.assignValues(*params);
+    return executeServerText(parsed.serverText(), &bound, statement);
+}
+
+int Database::execSql(const QString &statement)
+{
+    const ResultPtr result = execute(statement);
+    return QByteArray(PQcmdTuples(result.get())).toInt();
+}
+
+void Database::registerDataSet(Query *query)
+{
+    if (!m_dataSets.contains(query))
+        m_dataSets.append(query);
+}
+
+void Database::unregisterDataSet(Query *query)
+{
+    m_dataSets.removeAll(query);
+}
+
+void Database::closeDataSets()
+{
+    const QList<Query *> open = m_dataSets;
+    for (Query *query : open)
+        query->close();
+    m_dataSets.clear();
+}
+
+} // namespace kovar::db

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace kovar::db {
+
+// The value types a field or a parameter carries. Every PostgreSQL type maps to one of them;
+// types without a natural Qt counterpart (intervals, arrays, json, uuid...) are read as text.
+enum class DataType {
+    Unknown,   // a parameter that has never been given a value
+    String,    // QString
+    Integer,   // qint64
+    Float,     // double
+    Numeric,   // exact decimal: read as double (15 significant digits survive), bound as its decimal text
+    Boolean,   // bool
+    Date,      // QDate
+    DateTime,  // QDateTime, local time, no time zone conversion (timestamp without time zone)
+    Time,      // QTime
+    Bytes      // QByteArray (bytea, sent and received as raw bytes)
+};
+
+// The field type of a column of the given PostgreSQL type OID.
+DataType dataTypeForOid(unsigned int oid);
+
+// A short English name of the type, for messages and debugging.
+QString dataTypeName(DataType type);
+
+} // namespace kovar::db

@@ -1,0 +1,337 @@
+#include "querydata_p.h"
+
+#include "valueconvert.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <charconv>
+
+namespace kovar::db {
+
+namespace {
+
+constexpr qint64 MsPerDay = 86400000;
+
+inline qint64 parseInteger(const char *text, int length)
+{
+    const char *p = text;
+    const char *end = text + length;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    qint64 value = 0;
+    for (; p < end; ++p)
+        value = value * 10 + (*p - '0');
+    return negative ? -value : value;
+}
+
+inline int digits(const char *p, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value * 10 + (p[i] - '0');
+    return value;
+}
+
+// ISO "YYYY-MM-DD" (years of more than four digits and BC dates are not used by the suite).
+inline bool parseDate(const char *text, int length, qint32 &julianDay)
+{
+    if (length < 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    const QDate date(digits(text, 4), digits(text + 5, 2), digits(text + 8, 2));
+    if (!date.isValid())
+        return false;
+    julianDay = qint32(date.toJulianDay());
+    return true;
+}
+
+// "HH:MM:SS[.ffffff]" -> milliseconds of the day; any time zone suffix is ignored.
+inline bool parseTime(const char *text, int length, qint32 &msOfDay)
+{
+    if (length < 8 || text[2] != ':' || text[5] != ':')
+        return false;
+    int ms = 0;
+    if (length > 9 && text[8] == '.') {
+        int scale = 100;
+        for (int i = 9; i < length && i < 12 && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
+            ms += (text[i] - '0') * scale;
+    }
+    msOfDay = ((digits(text, 2) * 60 + digits(text + 3, 2)) * 60 + digits(text + 6, 2)) * 1000 + ms;
+    return true;
+}
+
+inline bool parseTimestamp(const char *text, int length, qint64 &value)
+{
+    qint32 day = 0;
+    qint32 ms = 0;
+    if (!parseDate(text, length, day))
+        return false;
+    if (length >= 19 && !parseTime(text + 11, length - 11, ms))
+        return false;
+    value = qint64(day) * MsPerDay + ms;
+    return true;
+}
+
+inline int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 0;
+}
+
+void appendBytea(QByteArray &arena, const char *text, int length)
+{
+    if (length >= 2 && text[0] == '\\' && text[1] == 'x') {
+        for (int i = 2; i + 1 < length; i += 2)
+            arena.append(char(hexValue(text[i]) << 4 | hexValue(text[i + 1])));
+        return;
+    }
+    size_t size = 0;
+    unsigned char *raw = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+    arena.append(reinterpret_cast<const char *>(raw), qsizetype(size));
+    PQfreemem(raw);
+}
+
+} // namespace
+
+ColumnStore::Kind ColumnStore::kindForOid(unsigned int oid)
+{
+    switch (oid) {
+    case 21: case 23: return Kind::Int32;   // int2, int4
+    case 20: case 26: return Kind::Int64;   // int8, oid
+    case 700: case 701: case 1700: return Kind::Float;
+    case 16: return Kind::Bool;
+    case 17: return Kind::Bytes;
+    case 1082: return Kind::Date;
+    case 1083: return Kind::Time;
+    case 1114: case 1184: return Kind::DateTime;
+    default: return Kind::Text;
+    }
+}
+
+void ColumnStore::load(PGresult *result, const std::vector<Kind> &kinds, const std::vector<DataType> &types)
+{
+    clear();
+    m_rows = PQntuples(result);
+    const int columns = PQnfields(result);
+    m_columns.resize(size_t(columns));
+    const size_t rows = size_t(m_rows);
+    for (int c = 0; c < columns; ++c) {
+        Column &col = m_columns[size_t(c)];
+        col.kind = kinds[size_t(c)];
+        col.type = types[size_t(c)];
+        col.nulls.assign((rows + 63) / 64, 0);
+        switch (col.kind) {
+        case Kind::Int32: case Kind::Date: case Kind::Time: case Kind::Bool: col.i32.resize(rows); break;
+        case Kind::Int64: case Kind::DateTime: col.i64.resize(rows); break;
+        case Kind::Float: col.f64.resize(rows); break;
+        case Kind::Text: case Kind::Bytes: col.offsets.resize(rows + 1); break;
+        }
+    }
+    // Text arenas are sized once from the result so that appending never reallocates.
+    for (int c = 0; c < columns; ++c) {
+        Column &col = m_columns[size_t(c)];
+        if (col.kind != Kind::Text && col.kind != Kind::Bytes)
+            continue;
+        qsizetype total = 0;
+        for (int r = 0; r < m_rows; ++r)
+            total += PQgetlength(result, r, c);
+        col.arena.reserve(col.kind == Kind::Bytes ? total / 2 + 1 : total + 1);
+    }
+    for (int r = 0; r < m_rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            Column &col = m_columns[size_t(c)];
+            const bool null = PQgetisnull(result, r, c);
+            if (null)
+                col.nulls[size_t(r) >> 6] |= quint64(1) << (r & 63);
+            if (col.kind == Kind::Text || col.kind == Kind::Bytes) {
+                if (!null) {
+                    const char *text = PQgetvalue(result, r, c);
+                    const int length = PQgetlength(result, r, c);
+                    if (col.kind == Kind::Text)
+                        col.arena.append(text, length);
+                    else
+                        appendBytea(col.arena, text, length);
+                }
+                col.offsets[size_t(r) + 1] = quint32(col.arena.size());
+                continue;
+            }
+            if (null)
+                continue;
+            const char *text = PQgetvalue(result, r, c);
+            const int length = PQgetlength(result, r, c);
+            bool ok = true;
+            switch (col.kind) {
+            case Kind::Int32: col.i32[size_t(r)] = qint32(parseInteger(text, length)); break;
+            case Kind::Int64: col.i64[size_t(r)] = parseInteger(text, length); break;
+            case Kind::Float: {
+                double value = 0;
+                if (std::from_chars(text, text + length, value).ec != std::errc())
+                    value = QByteArray::fromRawData(text, length).toDouble(&ok);
+                col.f64[size_t(r)] = value;
+                break;
+            }
+            case Kind::Bool: col.i32[size_t(r)] = text[0] == 't' ? 1 : 0; break;
+            case Kind::Date: ok = parseDate(text, length, col.i32[size_t(r)]); break;
+            case Kind::Time: ok = parseTime(text, length, col.i32[size_t(r)]); break;
+            case Kind::DateTime: ok = parseTimestamp(text, length, col.i64[size_t(r)]); break;
+            case Kind::Text: case Kind::Bytes: break;
+            }
+            // Values the types cannot hold ("infinity" dates, NaN text) read as null.
+            if (!ok)
+                col.nulls[size_t(r) >> 6] |= quint64(1) << (r & 63);
+        }
+    }
+}
+
+QVariant ColumnStore::value(int row, int column) const
+{
+    const Column &col = m_columns[size_t(column)];
+    if (col.isNull(row))
+        return nullOf(col.type);
+    const size_t r = size_t(row);
+    switch (col.kind) {
+    case Kind::Int32: return QVariant(qint64(col.i32[r]));
+    case Kind::Int64: return QVariant(col.i64[r]);
+    case Kind::Float: return QVariant(col.f64[r]);
+    case Kind::Bool: return QVariant(col.i32[r] != 0);
+    case Kind::Date: return QVariant(QDate::fromJulianDay(col.i32[r]));
+    case Kind::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(col.i32[r]));
+    case Kind::DateTime: {
+        const qint64 value = col.i64[r];
+        const qint64 day = value / MsPerDay;
+        return QVariant(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(value - day * MsPerDay))));
+    }
+    case Kind::Text:
+        return QVariant(QString::fromUtf8(col.arena.constData() + col.offsets[r], qsizetype(col.offsets[r + 1] - col.offsets[r])));
+    case Kind::Bytes:
+        return QVariant(col.arena.mid(qsizetype(col.offsets[r]), qsizetype(col.offsets[r + 1] - col.offsets[r])));
+    }
+    return QVariant();
+}
+
+void ColumnStore::clear()
+{
+    m_rows = 0;
+    m_columns.clear();
+}
+
+qint64 ColumnStore::memoryUsage() const
+{
+    qint64 bytes = 0;
+    for (const Column &col : m_columns) {
+        bytes += qint64(col.nulls.capacity() * sizeof(quint64) + col.i32.capacity() * sizeof(qint32)
+                        + col.i64.capacity() * sizeof(qint64) + col.f64.capacity() * sizeof(double)
+                        + col.offsets.capacity() * sizeof(quint32)) + col.arena.capacity();
+    }
+    return bytes;
+}
+
+QVariant QueryData::baseValue(const RowRef &row, int column) const
+{
+    if (row.base >= 0)
+        return store.value(row.base, column);
+    return buffers[size_t(-row.base - 1)].at(column);
+}
+
+QVariant QueryData::currentValue(const RowRef &row, int column) const
+{
+    if (row.current >= 0)
+        return buffers[size_t(row.current)].at(column);
+    return baseValue(row, column);
+}
+
+bool QueryData::currentIsNull(const RowRef &row, int column) const
+{
+    if (row.current >= 0)
+        return buffers[size_t(row.current)].at(column).isNull();
+    if (row.base >= 0)
+        return store.isNull(row.base, column);
+    return buffers[size_t(-row.base - 1)].at(column).isNull();
+}
+
+QList<QVariant> QueryData::rowValues(const RowRef &row) const
+{
+    QList<QVariant> values;
+    const int count = int(fields.size());
+    values.reserve(count);
+    for (int c = 0; c < count; ++c)
+        values.append(currentValue(row, c));
+    return values;
+}
+
+qint32 QueryData::allocBuffer(const QList<QVariant> &values)
+{
+    if (!freeBuffers.empty()) {
+        const qint32 index = freeBuffers.back();
+        freeBuffers.pop_back();
+        buffers[size_t(index)] = values;
+        return index;
+    }
+    buffers.push_back(values);
+    return qint32(buffers.size() - 1);
+}
+
+void QueryData::freeBuffer(qint32 index)
+{
+    if (index < 0)
+        return;
+    buffers[size_t(index)].clear();
+    freeBuffers.push_back(index);
+}
+
+int QueryData::positionOfId(qint32 id) const
+{
+    // Without inserts or deletes a record still sits at its own number: try that first.
+    if (id >= 0 && size_t(id) < rows.size() && rows[size_t(id)].id == id)
+        return id;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].id == id)
+            return int(i);
+    }
+    return -1;
+}
+
+int QueryData::positionForKey(qint64 key) const
+{
+    const auto it = std::lower_bound(rows.begin(), rows.end(), key,
+                                     [](const RowRef &row, qint64 k) { return row.orderKey < k; });
+    return int(it - rows.begin());
+}
+
+// An order key that sorts just before the record at `position` (or after the last one).
+qint64 QueryData::keyBefore(int position) const
+{
+    constexpr qint64 Gap = qint64(1) << 20;
+    if (rows.empty())
+        return 0;
+    if (position >= int(rows.size()))
+        return rows.back().orderKey + Gap;
+    const qint64 next = rows[size_t(position)].orderKey;
+    const qint64 previous = position > 0 ? rows[size_t(position) - 1].orderKey : next - 2 * Gap;
+    return previous + (next - previous) / 2;
+}
+
+void QueryData::reset()
+{
+    store.clear();
+    rows.clear();
+    deleted.clear();
+    buffers.clear();
+    freeBuffers.clear();
+    editBuffer.clear();
+    current = -1;
+    eof = bof = true;
+    nextId = 0;
+}
+
+} // namespace kovar::db

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <platform/db/datatype.h>
+#include <platform/db/query.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QVariant>
+
+#include <vector>
+
+typedef struct pg_result PGresult;
+
+namespace kovar::db {
+
+// Column-typed storage of a result as read: one typed array per column, a null bitmap, and
+// one byte arena per text column. Nothing here changes after load().
+class ColumnStore
+{
+public:
+    enum class Kind : quint8 { Int32, Int64, Float, Bool, Date, DateTime, Time, Text, Bytes };
+
+    struct Column
+    {
+        Kind kind = Kind::Text;
+        DataType type = DataType::String;
+        std::vector<quint64> nulls;
+        std::vector<qint32> i32;   // Int32, Date (Julian day), Time (ms of day), Bool
+        std::vector<qint64> i64;   // Int64, DateTime (ms since Julian day 0)
+        std::vector<double> f64;   // Float
+        std::vector<quint32> offsets; // Text, Bytes: rows + 1 offsets into arena
+        QByteArray arena;
+
+        bool isNull(int row) const { return (nulls[size_t(row) >> 6] >> (row & 63)) & 1u; }
+    };
+
+    void load(PGresult *result, const std::vector<Kind> &kinds, const std::vector<DataType> &types);
+    int rowCount() const { return m_rows; }
+    int columnCount() const { return int(m_columns.size()); }
+    bool isNull(int row, int column) const { return m_columns[size_t(column)].isNull(row); }
+    QVariant value(int row, int column) const;
+    void clear();
+    // Bytes held by the arrays, for the benchmark's memory estimate.
+    qint64 memoryUsage() const;
+
+    static Kind kindForOid(unsigned int oid);
+
+private:
+    int m_rows = 0;
+    std::vector<Column> m_columns;
+};
+
+// One record of the dataset. `base` is the record as read (a store row when >= 0, else overlay
+// buffer -base-1); `current` is the overlay buffer holding its posted values, -1 when unchanged.
+struct RowRef
+{
+    qint64 orderKey;
+    qint32 id;
+    qint32 base;
+    qint32 current = -1;
+    UpdateStatus status = UpdateStatus::Unmodified;
+    qint64 logSeq = 0;
+};
+
+class QueryData
+{
+public:
+    ColumnStore store;
+    std::vector<RowRef> rows;        // visible records, sorted by orderKey
+    std::vector<RowRef> deleted;     // deleted records kept by the change log
+    std::vector<QList<QVariant>> buffers;
+    std::vector<qint32> freeBuffers;
+    QList<QVariant> editBuffer;      // values of the record in edit or insert
+    QList<Field *> fields;
+    std::vector<DataType> types;
+    int current = -1;                // index into rows; -1 when empty
+    bool eof = true;
+    bool bof = true;
+    qint32 nextId = 0;
+    qint64 nextLogSeq = 1;
+
+    QVariant baseValue(const RowRef &row, int column) const;
+    QVariant currentValue(const RowRef &row, int column) const;
+    bool currentIsNull(const RowRef &row, int column) const;
+    QList<QVariant> rowValues(const RowRef &row) const;
+    qint32 allocBuffer(const QList<QVariant> &values);
+    void freeBuffer(qint32 index);
+    int positionOfId(qint32 id) const;
+    int positionForKey(qint64 key) const;
+    qint64 keyBefore(int position) const;
+    void reset();
+};
+
+} // namespace kovar::db
