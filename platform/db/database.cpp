@@ -20,7 +20,18 @@ QList<Database *> &registry()
     return databases;
 }
 
-const char StatementSavepoint[] = "kovar_statement";
+// Where the server cannot infer the type of an untyped parameter ("$1 is null"), the statement
+// is sent again with every parameter typed after its value.
+unsigned int explicitTypeOf(DataType type)
+{
+    switch (type) {
+    case DataType::Integer: return 20;
+    case DataType::Float: return 701;
+    case DataType::Numeric: return 1700;
+    case DataType::Unknown: case DataType::String: return 25;
+    default: return serverTypeOf(type);
+    }
+}
 
 struct BoundValues
 {
@@ -30,7 +41,7 @@ struct BoundValues
     std::vector<int> formats;
     std::vector<unsigned int> types;
 
-    explicit BoundValues(const Params *params)
+    explicit BoundValues(const Params *params, bool explicitTypes = false)
     {
         const int count = params ? params->count() : 0;
         storage.reserve(count);
@@ -39,12 +50,12 @@ struct BoundValues
         formats.reserve(count);
         types.reserve(count);
         for (int i = 0; i < count; ++i)
-            add((*params)[i]);
+            add((*params)[i], explicitTypes);
     }
 
-    void add(const Param &param)
+    void add(const Param &param, bool explicitTypes)
     {
-        types.push_back(serverTypeOf(param.dataType()));
+        types.push_back(explicitTypes ? explicitTypeOf(param.dataType()) : serverTypeOf(param.dataType()));
         formats.push_back(param.dataType() == DataType::Bytes ? 1 : 0);
         if (param.isNull()) {
             storage.emplace_back();
@@ -57,6 +68,12 @@ struct BoundValues
         lengths.push_back(int(storage.back().size()));
     }
 };
+
+bool cannotInferType(const PGresult *result)
+{
+    const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return state && qstrcmp(state, "42P18") == 0;
+}
 
 bool succeeded(const PGresult *result)
 {
@@ -296,8 +313,15 @@ void Database::rollback()
 PGresult *Database::run(const QByteArray &text, const Params *params)
 {
     const BoundValues bound(params);
-    return PQexecParams(m_conn, text.constData(), int(bound.values.size()), bound.types.data(),
-                        bound.values.data(), bound.lengths.data(), bound.formats.data(), 0);
+    PGresult *result = PQexecParams(m_conn, text.constData(), int(bound.values.size()), bound.types.data(),
+                                    bound.values.data(), bound.lengths.data(), bound.formats.data(), 0);
+    // The statement failed while being parsed, so nothing ran: sending it again is safe.
+    if (bound.values.empty() || !cannotInferType(result) || PQtransactionStatus(m_conn) == PQTRANS_INERROR)
+        return result;
+    PQclear(result);
+    const BoundValues typed(params, true);
+    return PQexecParams(m_conn, text.constData(), int(typed.values.size()), typed.types.data(),
+                        typed.values.data(), typed.lengths.data(), typed.formats.data(), 0);
 }
 
 // Inside a transaction the server would abort everything on a failing statement; a savepoint
@@ -314,7 +338,6 @@ PGresult *Database::runGuarded(const QByteArray &text, const Params *params)
                                            : "ROLLBACK TO SAVEPOINT kovar_statement; RELEASE SAVEPOINT kovar_statement";
     if (PQstatus(m_conn) == CONNECTION_OK)
         ResultPtr(PQexec(m_conn, finish));
-    Q_UNUSED(StatementSavepoint);
     return result;
 }
 
