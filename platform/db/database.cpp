@@ -8,6 +8,7 @@
 
 #include <libpq-fe.h>
 
+#include <cctype>
 #include <vector>
 
 namespace kovar::db {
@@ -73,6 +74,22 @@ bool cannotInferType(const PGresult *result)
 {
     const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
     return state && qstrcmp(state, "42P18") == 0;
+}
+
+// Transaction control run through a query must not sit inside the statement savepoint, whose
+// release would take the caller's own savepoints with it.
+bool isTransactionControl(const QByteArray &text)
+{
+    const QByteArray trimmed = text.trimmed();
+    qsizetype end = 0;
+    while (end < trimmed.size() && std::isalpha(static_cast<unsigned char>(trimmed.at(end))))
+        ++end;
+    const QByteArray word = trimmed.left(end).toUpper();
+    for (const char *keyword : {"BEGIN", "COMMIT", "ROLLBACK", "SAVEPOINT", "RELEASE", "END", "START", "ABORT"}) {
+        if (word == keyword)
+            return true;
+    }
+    return false;
 }
 
 bool succeeded(const PGresult *result)
@@ -302,6 +319,22 @@ void Database::commit()
                       QStringLiteral("25P02"), QStringLiteral("COMMIT"));
 }
 
+void Database::setSavepoint(const char *name)
+{
+    simpleCommand(QByteArray("SAVEPOINT ").append(name).constData());
+}
+
+void Database::releaseSavepoint(const char *name)
+{
+    simpleCommand(QByteArray("RELEASE SAVEPOINT ").append(name).constData());
+}
+
+void Database::rollbackToSavepoint(const char *name)
+{
+    simpleCommand(QByteArray("ROLLBACK TO SAVEPOINT ").append(name).constData());
+    releaseSavepoint(name);
+}
+
 void Database::rollback()
 {
     requireConnection();
@@ -328,7 +361,7 @@ PGresult *Database::run(const QByteArray &text, const Params *params)
 // around each statement limits the damage to that statement, as the suite's sessions expect.
 PGresult *Database::runGuarded(const QByteArray &text, const Params *params)
 {
-    if (PQtransactionStatus(m_conn) != PQTRANS_INTRANS)
+    if (PQtransactionStatus(m_conn) != PQTRANS_INTRANS || isTransactionControl(text))
         return run(text, params);
     ResultPtr mark(PQexec(m_conn, "SAVEPOINT kovar_statement"));
     if (!succeeded(mark.get()))

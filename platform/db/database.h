@@ -83,6 +83,10 @@ public:
     void rollback();
     // True while the session is inside a transaction block, whoever started it.
     bool inTransaction() const;
+    // Savepoints inside the open transaction (names are the caller's constants, never input).
+    void setSavepoint(const char *name);
+    void releaseSavepoint(const char *name);
+    void rollbackToSavepoint(const char *name);
 
     // Runs one statement with named parameters (nullptr: none) and returns its result.
     // Inside an open transaction the statement is guarded by a savepoint, so that a failure undoes

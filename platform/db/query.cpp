@@ -788,19 +788,19 @@ void Query::applyUpdates()
     const bool joined = db.inTransaction();
     std::unique_ptr<TransactionGuard> guard;
     if (joined)
-        db.execSql(QStringLiteral("SAVEPOINT kovar_apply"));
+        db.setSavepoint("kovar_apply");
     else
         guard = std::make_unique<TransactionGuard>(db);
     try {
         for (const RowRef *row : changes)
             writeChange(*row);
     } catch (...) {
-        if (joined && db.connected())
-            db.execute(QStringLiteral("ROLLBACK TO SAVEPOINT kovar_apply; RELEASE SAVEPOINT kovar_apply"));
+        if (joined && db.connected() && db.inTransaction())
+            db.rollbackToSavepoint("kovar_apply");
         throw;
     }
     if (joined)
-        db.execSql(QStringLiteral("RELEASE SAVEPOINT kovar_apply"));
+        db.releaseSavepoint("kovar_apply");
     else
         guard->commit();
 }
