@@ -23,7 +23,7 @@ QDateTime DataHoraServidor();
 // The login of the connection's session (also after a role has been set).
 QString UsuarioAtual();
 
-// The session's current company (set by SetEmpresa or the host) as an integer variant; Null when
+// The session's current company (set by SetEmpresa or the host) as an integer variant; 0 when
 // the session has none.
 QVariant EmpresaAtual();
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -44,6 +45,9 @@ public:
     QString sMensagemTecnica() const { return m_sMensagemTecnica; }
     // The text put on the clipboard by "Copiar informações técnicas".
     QString technicalInformation() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void translateAccounting();
