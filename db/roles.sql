@@ -6,6 +6,12 @@
 -- Roles are cluster-wide and several suite databases share a cluster, so they are created only
 -- when missing.
 
+-- The password comes from the environment so that it never shows on a command line.
+\getenv role_password KOVAR_ROLE_PASSWORD
+\if :{?role_password}
+\else
+do $$ begin raise exception 'KOVAR_ROLE_PASSWORD is not set'; end $$;
+\endif
 select set_config('kovar.app_user', lower(:'app_user'), false);
 
 do $$
