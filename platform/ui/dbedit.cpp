@@ -1,0 +1,126 @@
+#include "dbedit.h"
+
+#include "displayformat.h"
+#include "exceptionguard.h"
+#include "fieldlink.h"
+#include "fieldvalue.h"
+
+#include <platform/db/field.h>
+
+#include <QRegularExpressionValidator>
+
+namespace kovar::ui {
+
+DbEdit::DbEdit(QWidget *parent)
+    : LineEdit(parent)
+    , m_link(new FieldLink(this))
+{
+    connect(m_link, &FieldLink::reload, this, &DbEdit::reload);
+    connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
+}
+
+void DbEdit::setDataSource(db::DataSource *source)
+{
+    m_link->setDataSource(source);
+}
+
+db::DataSource *DbEdit::dataSource() const
+{
+    return m_link->dataSource();
+}
+
+void DbEdit::setDataField(const QString &fieldName)
+{
+    m_link->setFieldName(fieldName);
+}
+
+QString DbEdit::dataField() const
+{
+    return m_link->fieldName();
+}
+
+db::Field *DbEdit::field() const
+{
+    return m_link->field();
+}
+
+void DbEdit::setDigitsOnly(bool digitsOnly)
+{
+    m_digitsOnly = digitsOnly;
+    setValidator(digitsOnly ? new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this)
+                            : nullptr);
+}
+
+void DbEdit::setUpperCase(bool upperCase)
+{
+    m_upperCase = upperCase;
+    if (upperCase && text() != text().toUpper())
+        setText(text().toUpper());
+}
+
+void DbEdit::reload()
+{
+    if (m_reloading)
+        return;
+    m_reloading = true;
+    const db::Field *f = field();
+    QString shown;
+    if (f) {
+        const QString format = f->displayFormat();
+        shown = (hasFocus() || format.isEmpty()) ? editText(f->value()) : DisplayFormat::formatValue(f->value(), format);
+        if (f->dataType() == db::DataType::String && f->size() > 0)
+            setMaxLength(f->size());
+    }
+    if (m_upperCase)
+        shown = shown.toUpper();
+    if (shown != text())
+        setText(shown);
+    m_pending = false;
+    m_reloading = false;
+}
+
+void DbEdit::onTextEdited(const QString &typed)
+{
+    if (m_upperCase && typed != typed.toUpper()) {
+        const int cursor = cursorPosition();
+        setText(typed.toUpper());
+        setCursorPosition(cursor);
+    }
+    if (!field()) {
+        m_pending = false;
+        return;
+    }
+    // The first keystroke puts the record into edit state; a dataset that cannot be edited
+    // takes the typing back.
+    bool editing = false;
+    guard([&] { editing = m_link->edit(); });
+    if (!editing) {
+        reload();
+        return;
+    }
+    m_pending = true;
+}
+
+void DbEdit::commitEdit()
+{
+    if (!m_pending)
+        return;
+    db::Field *f = field();
+    if (!f) {
+        m_pending = false;
+        return;
+    }
+    writeFieldText(f, text());
+    m_pending = false;
+    reload();
+}
+
+void DbEdit::focusInEvent(QFocusEvent *event)
+{
+    LineEdit::focusInEvent(event);
+    // A formatted value is edited as plain text.
+    if (!m_pending && field() && !field()->displayFormat().isEmpty())
+        reload();
+}
+
+} // namespace kovar::ui

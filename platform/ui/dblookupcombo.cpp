@@ -1,0 +1,153 @@
+#include "dblookupcombo.h"
+
+#include "datasetmodel.h"
+#include "exceptionguard.h"
+#include "fieldlink.h"
+#include "fieldvalue.h"
+#include "gridcolumn.h"
+
+#include <platform/db/datasource.h>
+#include <platform/db/field.h>
+
+namespace kovar::ui {
+
+namespace {
+constexpr int ListColumn = 0;
+constexpr int KeyColumn = 1;
+} // namespace
+
+DbLookupCombo::DbLookupCombo(QWidget *parent)
+    : QComboBox(parent)
+    , m_listModel(new DataSetModel(this))
+    , m_link(new FieldLink(this))
+{
+    setModel(m_listModel);
+    setModelColumn(ListColumn);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    connect(m_link, &FieldLink::reload, this, &DbLookupCombo::reload);
+    connect(this, &QComboBox::activated, this, &DbLookupCombo::onActivated);
+    // A re-read list keeps the chosen key when it is still there.
+    connect(m_listModel, &QAbstractItemModel::modelReset, this, [this] {
+        m_reloading = true;
+        setCurrentIndex(rowOfKey(m_key));
+        m_reloading = false;
+    });
+}
+
+void DbLookupCombo::setListSource(db::DataSource *source)
+{
+    m_listModel->setDataSource(source);
+}
+
+db::DataSource *DbLookupCombo::listSource() const
+{
+    return m_listModel->dataSource();
+}
+
+void DbLookupCombo::setKeyField(const QString &fieldName)
+{
+    m_keyField = fieldName;
+    applyColumns();
+}
+
+void DbLookupCombo::setListField(const QString &fieldName)
+{
+    m_listField = fieldName;
+    applyColumns();
+}
+
+void DbLookupCombo::applyColumns()
+{
+    for (GridColumn *column : m_listModel->columns())
+        column->deleteLater();
+    auto *list = new GridColumn(QStringLiteral("list"), QString(), m_listField, 0, this);
+    auto *key = new GridColumn(QStringLiteral("key"), QString(), m_keyField, 0, this);
+    m_listModel->setColumns({list, key});
+    setCurrentIndex(rowOfKey(m_key));
+}
+
+void DbLookupCombo::setDataSource(db::DataSource *source)
+{
+    m_link->setDataSource(source);
+}
+
+db::DataSource *DbLookupCombo::dataSource() const
+{
+    return m_link->dataSource();
+}
+
+void DbLookupCombo::setDataField(const QString &fieldName)
+{
+    m_link->setFieldName(fieldName);
+}
+
+QString DbLookupCombo::dataField() const
+{
+    return m_link->fieldName();
+}
+
+QVariant DbLookupCombo::keyValue() const
+{
+    return currentIndex() >= 0 ? m_listModel->rawValue(currentIndex(), KeyColumn) : QVariant();
+}
+
+int DbLookupCombo::rowOfKey(const QVariant &key) const
+{
+    if (!key.isValid() || key.isNull())
+        return -1;
+    const QString wanted = textOfValue(key);
+    for (int row = 0; row < m_listModel->rowCount(); ++row) {
+        if (textOfValue(m_listModel->rawValue(row, KeyColumn)) == wanted)
+            return row;
+    }
+    return -1;
+}
+
+void DbLookupCombo::moveList(int row)
+{
+    if (row >= 0)
+        m_listModel->setCurrentRow(row);
+}
+
+void DbLookupCombo::setKeyValue(const QVariant &key)
+{
+    const int row = rowOfKey(key);
+    m_key = row >= 0 ? m_listModel->rawValue(row, KeyColumn) : QVariant();
+    m_reloading = true;
+    setCurrentIndex(row);
+    m_reloading = false;
+    moveList(row);
+    emit keyValueChanged(m_key);
+}
+
+void DbLookupCombo::reload()
+{
+    const db::Field *f = m_link->field();
+    if (!f)
+        return;
+    m_reloading = true;
+    const int row = rowOfKey(f->value());
+    m_key = row >= 0 ? m_listModel->rawValue(row, KeyColumn) : QVariant();
+    setCurrentIndex(row);
+    m_reloading = false;
+}
+
+void DbLookupCombo::onActivated(int index)
+{
+    if (m_reloading)
+        return;
+    guard([&] {
+        m_key = m_listModel->rawValue(index, KeyColumn);
+        moveList(index);
+        if (db::Field *f = m_link->field()) {
+            if (m_link->edit())
+                f->setValue(m_key);
+            else
+                reload();
+        }
+        emit keyValueChanged(m_key);
+        emit closeUp();
+    });
+}
+
+} // namespace kovar::ui

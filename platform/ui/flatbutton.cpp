@@ -1,0 +1,42 @@
+#include "flatbutton.h"
+
+namespace kovar::ui {
+
+FlatButton::FlatButton(QWidget *parent)
+    : QToolButton(parent)
+{
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setIconSize(QSize(16, 16));
+    setCursor(Qt::PointingHandCursor);
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::ButtonText, captionColor());
+    palette.setColor(QPalette::WindowText, captionColor());
+    setPalette(palette);
+}
+
+FlatButton::FlatButton(const QString &caption, const QIcon &glyph, const QString &hint, QWidget *parent)
+    : FlatButton(parent)
+{
+    setText(caption);
+    setIcon(glyph);
+    setHint(hint);
+}
+
+void FlatButton::performClick()
+{
+    emit clicked(isChecked());
+}
+
+QSize FlatButton::sizeHint() const
+{
+    QSize size = QToolButton::sizeHint();
+    size.setWidth(qMax(size.width(), 65));
+    return size;
+}
+
+} // namespace kovar::ui

@@ -1,0 +1,267 @@
+#include "grid.h"
+
+#include "bandedheader.h"
+#include "csvexporter.h"
+#include "desktopservices.h"
+#include "exceptionguard.h"
+#include "gridband.h"
+#include "gridcolumn.h"
+#include "gridfooter.h"
+
+#include <platform/db/datasource.h>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QScrollBar>
+
+namespace kovar::ui {
+
+Grid::Grid(QWidget *parent)
+    : QTableView(parent)
+    , m_model(new DataSetModel(this))
+    , m_header(new BandedHeader(this))
+    , m_footer(nullptr)
+    , m_exportAction(new QAction(QStringLiteral("Exportar..."), this))
+{
+    m_exportAction->setObjectName(QStringLiteral("Exportar1"));
+    setHorizontalHeader(m_header);
+    setModel(m_model);
+    m_footer = new GridFooter(this, m_model, this);
+    m_footer->hide();
+    m_header->setBandOfSection([this](int logical) {
+        const GridColumn *column = m_model->column(logical);
+        return column ? column->band() : -1;
+    });
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(true);
+    setWordWrap(true);
+    setTabKeyNavigation(true);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->hide();
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setGridStyle(GridStyle::standard());
+
+    connect(m_model, &DataSetModel::currentRowChanged, this, &Grid::followDataSet);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &Grid::applyColumns);
+    connect(m_header, &QHeaderView::sectionClicked, this, &Grid::onHeaderClicked);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_header->viewport(),
+            qOverload<>(&QWidget::update));
+    guardedConnect(m_exportAction, &QAction::triggered, this, [this] { exportWithDialog(); });
+}
+
+Grid::~Grid() = default;
+
+void Grid::setDataSource(db::DataSource *source)
+{
+    m_model->setDataSource(source);
+}
+
+db::DataSource *Grid::dataSource() const
+{
+    return m_model->dataSource();
+}
+
+GridColumn *Grid::addColumn(const QString &name, const QString &caption, const QString &fieldName, int width,
+                            int band)
+{
+    auto *column = new GridColumn(name, caption, fieldName, width, this);
+    column->setBand(band);
+    m_columns << column;
+    connect(column, &GridColumn::changed, this, [this, column] { applyColumn(int(m_columns.indexOf(column))); });
+    m_model->setColumns(m_columns);
+    return column;
+}
+
+GridColumn *Grid::columnByName(const QString &name) const
+{
+    for (GridColumn *column : m_columns) {
+        if (column->objectName() == name)
+            return column;
+    }
+    return nullptr;
+}
+
+GridColumn *Grid::columnByField(const QString &fieldName) const
+{
+    const int index = m_model->columnOf(fieldName);
+    return m_model->column(index);
+}
+
+GridBand *Grid::addBand(const QString &name, const QString &caption)
+{
+    auto *band = new GridBand(name, caption, this);
+    m_bands << band;
+    m_header->setBands(m_bands);
+    updateGeometries();
+    return band;
+}
+
+void Grid::setFooterVisible(bool visible)
+{
+    m_footerVisible = visible;
+    m_footer->setVisible(visible);
+    updateGeometries();
+}
+
+void Grid::setTextColorFunction(DataSetModel::TextColorFunction function)
+{
+    m_model->setTextColorFunction(std::move(function));
+}
+
+void Grid::setGridStyle(const GridStyle &style)
+{
+    m_style = style;
+    QPalette palette = this->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, style.content);
+        palette.setColor(group, QPalette::AlternateBase, style.alternate);
+        palette.setColor(group, QPalette::Highlight, style.selection);
+        palette.setColor(group, QPalette::HighlightedText, style.selectionText);
+        palette.setColor(group, QPalette::Text, style.text);
+    }
+    setPalette(palette);
+    setFont(style.contentFont);
+    setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(style.gridLine.name()));
+    verticalHeader()->setDefaultSectionSize(QFontMetrics(style.contentFont).height() + 6);
+    m_header->setGridStyle(style);
+    m_footer->setGridStyle(style);
+    updateGeometries();
+}
+
+void Grid::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    m_model->setReadOnly(readOnly);
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed);
+}
+
+void Grid::applyColumns()
+{
+    for (int i = 0; i < m_model->columnCount(); ++i)
+        applyColumn(i);
+}
+
+void Grid::applyColumn(int index)
+{
+    const GridColumn *column = m_model->column(index);
+    if (!column)
+        return;
+    setColumnHidden(index, !column->isVisible());
+    if (column->width() > 0 && columnWidth(index) != column->width())
+        setColumnWidth(index, column->width());
+    m_header->viewport()->update();
+    m_footer->update();
+}
+
+void Grid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    const int footerHeight = m_footerVisible ? m_footer->sizeHint().height() : 0;
+    const QMargins margins = viewportMargins();
+    if (margins.bottom() != footerHeight)
+        setViewportMargins(margins.left(), margins.top(), margins.right(), footerHeight);
+    if (!m_footerVisible)
+        return;
+    const QRect area = viewport()->geometry();
+    m_footer->setGeometry(area.left(), area.bottom() + 1, area.width(), footerHeight);
+}
+
+int Grid::firstVisibleColumn() const
+{
+    for (int visual = 0; visual < m_header->count(); ++visual) {
+        const int logical = m_header->logicalIndex(visual);
+        if (!isColumnHidden(logical))
+            return logical;
+    }
+    return 0;
+}
+
+// The dataset moved: show its current record without moving it again.
+void Grid::followDataSet(int row)
+{
+    m_following = true;
+    if (row < 0 || row >= m_model->rowCount()) {
+        selectionModel()->clearCurrentIndex();
+        clearSelection();
+    } else if (currentIndex().row() != row) {
+        const int column = currentIndex().isValid() ? currentIndex().column() : firstVisibleColumn();
+        const QModelIndex target = m_model->index(row, column);
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(target);
+    }
+    m_following = false;
+}
+
+// The user moved: move the dataset; when it refuses, return to its record.
+void Grid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_following || !current.isValid() || current.row() == previous.row())
+        return;
+    if (!guard([&] { m_model->setCurrentRow(current.row()); }) || m_model->currentRow() != current.row())
+        followDataSet(m_model->currentRow());
+}
+
+void Grid::onHeaderClicked(int logicalIndex)
+{
+    GridColumn *column = m_model->column(logicalIndex);
+    if (!column || !m_sortHandler)
+        return;
+    m_sortOrder = (m_sortColumn == logicalIndex && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder
+                                                                                      : Qt::AscendingOrder;
+    m_sortColumn = logicalIndex;
+    m_header->setSortIndicatorShown(true);
+    m_header->setSortIndicator(logicalIndex, m_sortOrder);
+    guard([&] { m_sortHandler(column, m_sortOrder); });
+}
+
+void Grid::moveToNextColumn()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    int visual = m_header->visualIndex(current.column());
+    for (int step = 0; step < m_header->count(); ++step) {
+        visual = (visual + 1) % m_header->count();
+        const int logical = m_header->logicalIndex(visual);
+        if (!isColumnHidden(logical)) {
+            setCurrentIndex(m_model->index(current.row(), logical));
+            return;
+        }
+    }
+}
+
+GridColumn *Grid::focusedColumn() const
+{
+    return m_model->column(currentIndex().column());
+}
+
+void Grid::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    if (m_contextMenu) {
+        menu.addActions(m_contextMenu->actions());
+        menu.addSeparator();
+    }
+    menu.addAction(m_exportAction);
+    menu.exec(event->globalPos());
+}
+
+void Grid::exportWithDialog()
+{
+    QString path = DesktopServices::getSaveFileName(this, QStringLiteral("Exportar"), QString(),
+                                                    QStringLiteral("Arquivos CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    CsvExporter::write(this, path);
+}
+
+} // namespace kovar::ui

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "datasetmodel.h"
+#include "gridstyle.h"
+
+#include <QList>
+#include <QPointer>
+#include <QTableView>
+
+#include <functional>
+
+class QMenu;
+
+namespace kovar::db {
+class DataSource;
+}
+
+namespace kovar::ui {
+
+class BandedHeader;
+class GridBand;
+class GridColumn;
+class GridFooter;
+
+// The grid of the screens: a table view over a data source's dataset that follows its current
+// record both ways, with column definitions, an optional banded header and footer row, per-cell
+// text colours, the suite's colours, sorting by header clicks through the screen's handler, and a
+// context menu that adds "Exportar..." (a CSV file of the grid as shown) to the screen's items.
+class Grid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    using SortHandler = std::function<void(GridColumn *column, Qt::SortOrder order)>;
+
+    explicit Grid(QWidget *parent = nullptr);
+    ~Grid() override;
+
+    void setDataSource(db::DataSource *source);
+    db::DataSource *dataSource() const;
+    DataSetModel *dataSetModel() const { return m_model; }
+
+    // Columns and bands belong to the grid; their object names are the screen's component names.
+    GridColumn *addColumn(const QString &name, const QString &caption, const QString &fieldName, int width,
+                          int band = -1);
+    QList<GridColumn *> gridColumns() const { return m_columns; }
+    GridColumn *columnByName(const QString &name) const;
+    GridColumn *columnByField(const QString &fieldName) const;
+    GridBand *addBand(const QString &name, const QString &caption);
+    QList<GridBand *> bands() const { return m_bands; }
+
+    BandedHeader *bandedHeader() const { return m_header; }
+    GridFooter *footer() const { return m_footer; }
+    void setFooterVisible(bool visible);
+    bool isFooterVisible() const { return m_footerVisible; }
+
+    void setTextColorFunction(DataSetModel::TextColorFunction function);
+    void setSortHandler(SortHandler handler) { m_sortHandler = std::move(handler); }
+    void setGridStyle(const GridStyle &style);
+    GridStyle gridStyle() const { return m_style; }
+    // A read-only grid never edits; otherwise the columns decide.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+
+    // The screen's own context menu (not owned); the grid shows its items and "Exportar...".
+    void setContextMenu(QMenu *menu) { m_contextMenu = menu; }
+    QMenu *contextMenu() const { return m_contextMenu; }
+    QAction *exportAction() const { return m_exportAction; }
+    // Asks for a file name and writes the grid there as CSV.
+    void exportWithDialog();
+
+    // Moves the current cell one visible column to the right, from the last back to the first.
+    void moveToNextColumn();
+    // The current column's definition, or nullptr.
+    GridColumn *focusedColumn() const;
+
+protected:
+    void updateGeometries() override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void applyColumns();
+    void applyColumn(int index);
+    void followDataSet(int row);
+    void onHeaderClicked(int logicalIndex);
+    int firstVisibleColumn() const;
+
+    DataSetModel *m_model;
+    BandedHeader *m_header;
+    GridFooter *m_footer;
+    QList<GridColumn *> m_columns;
+    QList<GridBand *> m_bands;
+    SortHandler m_sortHandler;
+    GridStyle m_style;
+    QPointer<QMenu> m_contextMenu;
+    QAction *m_exportAction;
+    bool m_footerVisible = false;
+    bool m_readOnly = false;
+    bool m_following = false;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
+
+} // namespace kovar::ui
