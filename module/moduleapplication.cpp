@@ -1,0 +1,208 @@
+#include "moduleapplication.h"
+
+#include "clockcheck.h"
+#include "lotbrowserfactory.h"
+
+#include <platform/db/database.h>
+#include <platform/ui/exceptionguard.h>
+#include <platform/ui/languagedispatcher.h>
+#include <platform/ui/messageservice.h>
+#include <session/helperroutines.h>
+#include <session/sessionerror.h>
+#include <session/tdatamodule_library.h>
+#include <session/tf_erro.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QWidget>
+
+#include <libpq-fe.h>
+
+#include <memory>
+
+namespace kovar::module {
+
+namespace {
+
+ModuleApplication *s_instance = nullptr;
+
+const QString kClockWarning = QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
+
+int languageFrom(const QString &value)
+{
+    bool ok = false;
+    const int language = value.toInt(&ok);
+    return ok ? language : int(ui::LanguageDispatcher::Portuguese);
+}
+
+} // namespace
+
+ModuleApplication &ModuleApplication::instance()
+{
+    if (!s_instance)
+        s_instance = new ModuleApplication;
+    return *s_instance;
+}
+
+ModuleApplication *ModuleApplication::existing()
+{
+    return s_instance;
+}
+
+ModuleApplication::ModuleApplication()
+{
+    setObjectName(QStringLiteral("ModuleApplication"));
+}
+
+ModuleApplication::~ModuleApplication()
+{
+    // Children first (the data module), then the window with every screen still open.
+    for (Singleton &singleton : m_singletons) {
+        if (singleton.object) {
+            singleton.forget();
+            delete singleton.object;
+        }
+    }
+    delete m_applicationWindow;
+}
+
+void ModuleApplication::release()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+QList<ModuleApplication::Singleton> ModuleApplication::singletonTable()
+{
+    // Creation order. The shared search dialogs come first, in this order, when the framework
+    // provides them: F_PesquisaGlobal, F_PesquisaGlobal2 and F_PesquisaGlobal5 (released by
+    // LibExit), then F_PesquisaGlobal5Report (stays with the application object).
+    return {
+        {QStringLiteral("F_Erro"),
+         [](ModuleApplication &app) -> QObject * {
+             session::F_Erro = new session::TF_Erro(app.applicationWindow());
+             return session::F_Erro;
+         },
+         [] { session::F_Erro = nullptr; }, true, {}},
+        {QStringLiteral("DataModule_Library"),
+         [](ModuleApplication &app) -> QObject * {
+             session::DataModule_Library = new session::TDataModule_Library(&app);
+             return session::DataModule_Library;
+         },
+         [] { session::DataModule_Library = nullptr; }, true, {}},
+    };
+}
+
+void ModuleApplication::startUp()
+{
+    if (m_started)
+        return;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        throw session::SessionError(QStringLiteral("The purchase-request module needs the host's QApplication"));
+    m_singletons = singletonTable();
+    for (Singleton &singleton : m_singletons)
+        singleton.object = singleton.create(*this);
+    // Message boxes speak the language that the hand-over chooses.
+    ui::MessageService::setLanguageDispatcher(&session::DataModule_Library->siLangDispatcher_Main());
+    m_started = true;
+}
+
+QWidget *ModuleApplication::applicationWindow()
+{
+    if (!m_applicationWindow) {
+        m_applicationWindow = new QWidget(nullptr, Qt::Window);
+        m_applicationWindow->setObjectName(QStringLiteral("ModuleApplicationWindow"));
+        m_applicationWindow->setWindowTitle(QStringLiteral("Kovar - Compras"));
+    }
+    return m_applicationWindow;
+}
+
+QStringList ModuleApplication::singletonNames() const
+{
+    QStringList names;
+    for (const Singleton &singleton : (m_singletons.isEmpty() ? singletonTable() : m_singletons))
+        names.append(singleton.name);
+    return names;
+}
+
+QStringList ModuleApplication::liveSingletons() const
+{
+    QStringList names;
+    for (const Singleton &singleton : m_singletons) {
+        if (singleton.object)
+            names.append(singleton.name);
+    }
+    return names;
+}
+
+void ModuleApplication::installErrorWindow()
+{
+    ui::setUnhandledExceptionHandler([](const QString &message) {
+        if (!session::F_Erro)
+            throw session::SessionError(message); // falls back to the standard message box
+        session::F_Erro->Translate(nullptr, message);
+    });
+}
+
+void ModuleApplication::dbSync(PGconn *handle)
+{
+    startUp();
+    applicationWindow();
+    installErrorWindow();
+    if (!handle || PQstatus(handle) != CONNECTION_OK)
+        throw session::SessionError(QStringLiteral("DBSync: the host's database connection is not open"));
+
+    db::Database &database = session::DataModule_Library->Database1();
+    database.closeDataSets();
+    database.close();
+    database.adoptHandle(handle);
+    const QString handOver = session::ParametrosSessaoBDE();
+    // The parameter list is replaced while no handle is attached, as the data-access layer of the
+    // suite requires; the host's connection stays open all the while.
+    database.detachHandle();
+    database.setParams(handOver.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    database.adoptHandle(handle);
+
+    session::DataModule_Library->siLangDispatcher_Main().setActiveLanguage(
+        languageFrom(database.paramValue(QStringLiteral("LANGUAGE"))));
+}
+
+void ModuleApplication::openPurchaseRequests(bool modal)
+{
+    startUp();
+    std::unique_ptr<QDialog> screen(createLotBrowser(applicationWindow()));
+    const QDateTime server = session::DataHoraServidor();
+    const QDateTime local = ClockCheck::localNow();
+
+    if (!modal) {
+        // No clock check without a modal screen; the screen stays with the application window
+        // and closing it only hides it.
+        if (screen) {
+            screen->setAttribute(Qt::WA_DeleteOnClose, false);
+            screen.release()->show();
+        }
+        return;
+    }
+    if (ClockCheck::clocksDiffer(server, local)) {
+        ui::MessageService::warning(kClockWarning);
+        return; // the screen instance goes with `screen`
+    }
+    if (screen)
+        screen->exec();
+}
+
+void ModuleApplication::libExit()
+{
+    // The error window and the message boxes must not reach objects that are going away.
+    ui::setUnhandledExceptionHandler({});
+    ui::MessageService::setLanguageDispatcher(nullptr);
+    for (Singleton &singleton : m_singletons) {
+        if (!singleton.releasedByLibExit || !singleton.object)
+            continue;
+        singleton.forget();
+        delete singleton.object;
+    }
+    m_started = false;
+}
+
+} // namespace kovar::module

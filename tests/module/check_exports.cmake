@@ -1,0 +1,20 @@
+# Checks that the module's dynamic symbol table defines exactly its three entry points.
+# Run with -DNM=<nm> -DLIBRARY=<libkovar_compras.so>.
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
+                OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(names)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] +(.+)$")
+    list(APPEND names "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(SORT names)
+set(expected DBSync LibExit ex_solicitacao_compra_usuario)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "the module exports [${names}], expected exactly [${expected}]")
+endif()
+message(STATUS "exports: ${names}")

@@ -1,0 +1,66 @@
+// The module as the host sees it: a shared object loaded with dlopen, three C entry points.
+
+#include <tests/session/hostconnection.h>
+
+#include <QApplication>
+#include <QtTest>
+
+#include <dlfcn.h>
+
+class tst_EntryPoints : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void loadSyncOpenExitAndUnload();
+    void reloadAfterUnload();
+
+private:
+    void runModule(kovar::test::HostConnection &host);
+};
+
+void tst_EntryPoints::initTestCase()
+{
+    qputenv("TZ", "UTC");
+    tzset();
+}
+
+void tst_EntryPoints::runModule(kovar::test::HostConnection &host)
+{
+    void *library = dlopen(KOVAR_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    QVERIFY2(library, dlerror());
+    auto dbSync = reinterpret_cast<void (*)(void *, void *, void *)>(dlsym(library, "DBSync"));
+    auto open = reinterpret_cast<void (*)(void *, unsigned char)>(dlsym(library, "ex_solicitacao_compra_usuario"));
+    auto libExit = reinterpret_cast<void (*)()>(dlsym(library, "LibExit"));
+    QVERIFY(dbSync && open && libExit);
+    QVERIFY(!dlsym(library, "_ZN5kovar6module17ModuleApplication8instanceEv")); // nothing else is visible
+
+    QCoreApplication::processEvents(); // the start-up scheduled at load
+    host.addHandOver(QStringLiteral("LANGUAGE"), QStringLiteral("2"), 1);
+    host.addHandOver(QStringLiteral("USER NAME"), QStringLiteral("joao"), 2);
+    dbSync(nullptr, host.get(), nullptr);
+    QCOMPARE(host.scalar(QStringLiteral("select count(*) from kovar.kovar_session")), QStringLiteral("0"));
+
+    open(nullptr, 1);  // reads the server clock; the clocks agree
+    open(nullptr, 0);
+    libExit();
+    QVERIFY(host.isOpen());
+    QCOMPARE(dlclose(library), 0);
+    QVERIFY(host.isOpen());
+}
+
+void tst_EntryPoints::loadSyncOpenExitAndUnload()
+{
+    kovar::test::HostConnection host;
+    runModule(host);
+}
+
+void tst_EntryPoints::reloadAfterUnload()
+{
+    kovar::test::HostConnection host;
+    runModule(host);
+}
+
+QTEST_MAIN(tst_EntryPoints)
+#include "tst_entrypoints.moc"
