@@ -21,7 +21,8 @@ QString SearchStatement::quoted(const QString &name)
 
 QStringList SearchStatement::wrapped(const QString &callerSql, const QString &orderField)
 {
-    QStringList lines{QStringLiteral("SELECT * FROM ("), callerSql, QStringLiteral(")"),
+    // PostgreSQL 15 wants every subquery in FROM named; the alias changes nothing else.
+    QStringList lines{QStringLiteral("SELECT * FROM ("), callerSql, QStringLiteral(") T"),
                       whereMarker(), orderByMarker()};
     if (!orderField.trimmed().isEmpty())
         lines << QStringLiteral("ORDER BY ") + quoted(orderField.trimmed());

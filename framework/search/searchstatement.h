@@ -19,7 +19,7 @@ public:
     // caller's aliases ("Código") are matched exactly and no name can end the identifier early.
     static QString quoted(const QString &name);
 
-    // "SELECT * FROM (", the caller's statement, ")", the two markers and, when `orderField` is
+    // "SELECT * FROM (", the caller's statement, ") T", the two markers and, when `orderField` is
     // not blank, the line ORDER BY with the trimmed field quoted.
     static QStringList wrapped(const QString &callerSql, const QString &orderField = QString());
     // The report variant's inline view, aliased T.

@@ -31,7 +31,7 @@ void tst_SearchStatement::wrapped_data()
 {
     QTest::addColumn<QString>("orderField");
     QTest::addColumn<QStringList>("expected");
-    const QStringList base{"SELECT * FROM (", "select 1 as \"Código\"", ")", "/* Clausula WHERE */",
+    const QStringList base{"SELECT * FROM (", "select 1 as \"Código\"", ") T", "/* Clausula WHERE */",
                            "/* Clausula ORDER BY */"};
     QTest::newRow("no order field") << QString() << base;
     QTest::newRow("blank order field") << QStringLiteral("   ") << base;
@@ -51,7 +51,7 @@ void tst_SearchStatement::successiveConditionsLeaveOne()
     QStringList lines = SearchStatement::wrapped(QStringLiteral("select 1"));
     lines = SearchStatement::withCondition(lines, {QStringLiteral("WHERE first")});
     lines = SearchStatement::withCondition(lines, {QStringLiteral("WHERE second")});
-    const QStringList expected{"SELECT * FROM (", "select 1", ")", "/* Clausula WHERE */", "WHERE second",
+    const QStringList expected{"SELECT * FROM (", "select 1", ") T", "/* Clausula WHERE */", "WHERE second",
                                "/* Clausula ORDER BY */"};
     QCOMPARE(lines, expected);
 }
@@ -61,7 +61,7 @@ void tst_SearchStatement::conditionKeepsSort()
     QStringList lines = SearchStatement::wrapped(QStringLiteral("select 1"), QStringLiteral("Nome"));
     lines = SearchStatement::withSort(lines, QStringLiteral("Código"));
     lines = SearchStatement::withCondition(lines, {QStringLiteral("WHERE x")});
-    const QStringList expected{"SELECT * FROM (", "select 1", ")", "/* Clausula WHERE */", "WHERE x",
+    const QStringList expected{"SELECT * FROM (", "select 1", ") T", "/* Clausula WHERE */", "WHERE x",
                                "/* Clausula ORDER BY */", "ORDER BY \"Código\""};
     QCOMPARE(lines, expected);
 }
@@ -72,7 +72,7 @@ void tst_SearchStatement::sortKeepsCondition()
     lines = SearchStatement::withCondition(lines, {QStringLiteral("WHERE x")});
     lines = SearchStatement::withSort(lines, QStringLiteral("A"));
     lines = SearchStatement::withSort(lines, QStringLiteral("B"));
-    const QStringList expected{"SELECT * FROM (", "select 1", ")", "/* Clausula WHERE */", "WHERE x",
+    const QStringList expected{"SELECT * FROM (", "select 1", ") T", "/* Clausula WHERE */", "WHERE x",
                                "/* Clausula ORDER BY */", "ORDER BY \"B\""};
     QCOMPARE(lines, expected);
 }

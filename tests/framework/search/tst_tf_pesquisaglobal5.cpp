@@ -1,0 +1,324 @@
+#include <framework/search/searchstatement.h>
+#include <framework/search/tf_pesquisaglobal5.h>
+#include <platform/db/database.h>
+#include <platform/db/dberror.h>
+#include <platform/db/query.h>
+#include <platform/ui/abort.h>
+#include <platform/ui/exceptionguard.h>
+#include <tests/support/testdatabase.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <libpq-fe.h>
+
+#include <functional>
+
+using kovar::framework::pgStyle;
+using kovar::framework::TF_PesquisaGlobal5;
+namespace db = kovar::db;
+
+namespace {
+
+const QString Materials = QStringLiteral(
+    "select codigo as \"Código\", nome as \"Descrição\", data as \"Data\", ctid as ROWID from tst_item");
+
+} // namespace
+
+class tst_TF_PesquisaGlobal5 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void wrappedStatementLines();
+    void successiveSearchesLeaveOneCondition();
+    void sortThenSearchKeepsSort();
+    void searchResults_data();
+    void searchResults();
+    void cancelReturnsNull_data();
+    void cancelReturnsNull();
+    void emptyResultCellReturnsNull();
+    void callerOrderByWorks();
+    void rowIdHiddenAndUnlisted();
+    void defaultFieldBeyondColumns();
+    void hostileWordsSearchedLiterally_data();
+    void hostileWordsSearchedLiterally();
+    void rejectedStatementLeavesDialogUsable();
+
+private:
+    // Opens the dialog and runs `whileShown` inside its modal loop; closes it if still open.
+    QVariant open(const std::function<void(TF_PesquisaGlobal5 &)> &whileShown, int resultField = 1,
+                  int defaultField = 2, int defaultOperator = 3, const QString &sql = Materials,
+                  const QString &orderField = QString());
+    void search(TF_PesquisaGlobal5 &dialog, const QString &word, const QString &op = QStringLiteral("Contendo"));
+    int itemCount();
+
+    db::Database *m_database = nullptr;
+    PGconn *m_admin = nullptr;
+};
+
+void tst_TF_PesquisaGlobal5::initTestCase()
+{
+    auto &testDb = kovar::test::TestDatabase::instance();
+    m_admin = PQconnectdb(testDb.adminConninfo().toUtf8().constData());
+    QCOMPARE(PQstatus(m_admin), CONNECTION_OK);
+    kovar::test::exec(m_admin, QStringLiteral(
+        "create table tst_item (codigo integer primary key, nome varchar(60), data timestamp(0));"
+        "insert into tst_item values (1, 'PARAFUSO SEXTAVADO', '2024-01-15'), (2, 'PARAFUSO ALLEN', '2024-02-01'),"
+        " (3, 'PORCA 50% NYLON', '2024-03-10'), (4, 'ARRUELA D''AGUA', null), (5, null, '2024-04-01'),"
+        " (6, 'PORCA 50 NYLON', null), (7, 'FITA A_B', null), (8, 'FITA AXB', null)"));
+    m_database = new db::Database(QStringLiteral("Data_Base"));
+    m_database->adoptHandle(m_admin);
+}
+
+void tst_TF_PesquisaGlobal5::cleanupTestCase()
+{
+    delete m_database;
+    PQfinish(m_admin);
+}
+
+QVariant tst_TF_PesquisaGlobal5::open(const std::function<void(TF_PesquisaGlobal5 &)> &whileShown, int resultField,
+                                      int defaultField, int defaultOperator, const QString &sql,
+                                      const QString &orderField)
+{
+    TF_PesquisaGlobal5 dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        whileShown(dialog);
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    return dialog.Open(sql, resultField, defaultField, defaultOperator, pgStyle::pgWordSearch, orderField);
+}
+
+void tst_TF_PesquisaGlobal5::search(TF_PesquisaGlobal5 &dialog, const QString &word, const QString &op)
+{
+    dialog.Word_Search()->setText(word);
+    dialog.ComboBox2()->setCurrentText(op);
+    kovar::ui::guard([&] { dialog.B_LocalizaClick(); });
+}
+
+int tst_TF_PesquisaGlobal5::itemCount()
+{
+    return kovar::test::scalar(m_admin, QStringLiteral("select count(*) from tst_item")).toInt();
+}
+
+void tst_TF_PesquisaGlobal5::wrappedStatementLines()
+{
+    QStringList lines;
+    open([&](TF_PesquisaGlobal5 &d) { lines = d.Query().sql(); }, 1, 2, 3, Materials, QStringLiteral(" Descrição "));
+    const QStringList expected{"SELECT * FROM (", Materials, ") T", "/* Clausula WHERE */", "/* Clausula ORDER BY */",
+                               "ORDER BY \"Descrição\""};
+    QCOMPARE(lines, expected);
+}
+
+void tst_TF_PesquisaGlobal5::successiveSearchesLeaveOneCondition()
+{
+    QStringList lines;
+    int rows = -1;
+    open([&](TF_PesquisaGlobal5 &d) {
+        search(d, QStringLiteral("PARAFUSO"));
+        search(d, QStringLiteral("PORCA"));
+        lines = d.Query().sql();
+        rows = d.Query().recordCount();
+    });
+    const qsizetype where = lines.indexOf(QStringLiteral("/* Clausula WHERE */"));
+    QCOMPARE(lines.indexOf(QStringLiteral("/* Clausula ORDER BY */")), where + 2);
+    QCOMPARE(lines.count(QStringLiteral("/* Clausula WHERE */")), 1);
+    QCOMPARE(rows, 2);
+}
+
+void tst_TF_PesquisaGlobal5::sortThenSearchKeepsSort()
+{
+    QStringList lines;
+    QVariant first;
+    open([&](TF_PesquisaGlobal5 &d) {
+        d.DBGrid1TitleClick(QStringLiteral("Descrição"));
+        search(d, QStringLiteral("PARAFUSO"));
+        lines = d.Query().sql();
+        first = d.Query().field(1)->value();
+    });
+    QCOMPARE(lines.last(), QStringLiteral("ORDER BY \"Descrição\""));
+    QCOMPARE(first.toString(), QStringLiteral("PARAFUSO ALLEN"));
+}
+
+void tst_TF_PesquisaGlobal5::searchResults_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("staysOpen");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QVariant>("result");
+    QTest::newRow("single match confirms itself") << "allen" << "Contendo" << false << 1 << QVariant(2);
+    QTest::newRow("many matches stay on the first row") << "parafuso" << "Iniciado" << true << 2 << QVariant();
+    QTest::newRow("zero matches leave an empty grid") << "martelo" << "Contendo" << true << 0 << QVariant();
+    QTest::newRow("ends with") << "nylon" << "Finalizado" << true << 2 << QVariant();
+    QTest::newRow("equal in upper case") << "porca 50 nylon" << "=" << false << 1 << QVariant(6);
+    QTest::newRow("empty word matches every non-empty name") << "" << "Contendo" << true << 7 << QVariant();
+}
+
+void tst_TF_PesquisaGlobal5::searchResults()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, op);
+    QFETCH(bool, staysOpen);
+    QFETCH(int, rows);
+    QFETCH(QVariant, result);
+    bool open_ = false;
+    int count = -1;
+    int recNo = -1;
+    const QVariant value = open([&](TF_PesquisaGlobal5 &d) {
+        search(d, word, op);
+        open_ = d.isVisible();
+        count = d.Query().recordCount();
+        recNo = d.Query().recNo();
+    });
+    QCOMPARE(open_, staysOpen);
+    QCOMPARE(count, rows);
+    if (rows > 1)
+        QCOMPARE(recNo, 1);
+    QCOMPARE(value.isNull(), result.isNull());
+    if (!result.isNull())
+        QCOMPARE(value.toInt(), result.toInt());
+}
+
+void tst_TF_PesquisaGlobal5::cancelReturnsNull_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("cancel button") << 0;
+    QTest::newRow("escape key") << 1;
+    QTest::newRow("closing the window") << 2;
+    QTest::newRow("confirming an empty grid") << 3;
+}
+
+void tst_TF_PesquisaGlobal5::cancelReturnsNull()
+{
+    QFETCH(int, how);
+    const QVariant value = open([&](TF_PesquisaGlobal5 &d) {
+        switch (how) {
+        case 0: d.B_Cancela()->click(); break;
+        case 1: QTest::keyClick(d.DBGrid1(), Qt::Key_Escape); break;
+        case 2: d.close(); break;
+        case 3:
+            search(d, QStringLiteral("martelo"));
+            QTest::keyClick(d.DBGrid1(), Qt::Key_Return);
+            break;
+        }
+    });
+    QVERIFY(value.isNull());
+}
+
+void tst_TF_PesquisaGlobal5::emptyResultCellReturnsNull()
+{
+    const QVariant value = open([&](TF_PesquisaGlobal5 &d) {
+        d.Query().locate(QStringLiteral("Código"), 5);
+        QTest::keyClick(d.DBGrid1(), Qt::Key_Return);
+    }, 2);
+    QVERIFY(value.isNull());
+}
+
+void tst_TF_PesquisaGlobal5::callerOrderByWorks()
+{
+    const QVariant value = open([&](TF_PesquisaGlobal5 &d) {
+        search(d, QStringLiteral("parafuso"));
+        d.B_OK()->click();
+    }, 2, 2, 3, QStringLiteral("select codigo as \"Código\", nome as \"Descrição\" from tst_item order by codigo desc"));
+    QCOMPARE(value.toString(), QStringLiteral("PARAFUSO ALLEN"));
+}
+
+void tst_TF_PesquisaGlobal5::rowIdHiddenAndUnlisted()
+{
+    QStringList listed;
+    bool hidden = false;
+    int selected = -2;
+    open([&](TF_PesquisaGlobal5 &d) {
+        for (int i = 0; i < d.ComboBox1()->count(); ++i)
+            listed << d.ComboBox1()->itemText(i);
+        hidden = d.DBGrid1()->isColumnHidden(3);
+        selected = d.ComboBox1()->currentIndex();
+        search(d, QStringLiteral("parafuso"));
+        hidden = hidden && d.DBGrid1()->isColumnHidden(3);
+    });
+    QCOMPARE(listed, (QStringList{"Código", "Descrição", "Data"}));
+    QVERIFY(hidden);
+    QCOMPARE(selected, 1);
+}
+
+void tst_TF_PesquisaGlobal5::defaultFieldBeyondColumns()
+{
+    int selected = 0;
+    bool failed = false;
+    open([&](TF_PesquisaGlobal5 &d) {
+        selected = d.ComboBox1()->currentIndex();
+        d.Word_Search()->setText(QStringLiteral("x"));
+        try {
+            d.B_LocalizaClick();
+        } catch (const db::DbError &) {
+            failed = true;
+        }
+    }, 1, 9);
+    QCOMPARE(selected, -1);
+    QVERIFY(failed);
+}
+
+void tst_TF_PesquisaGlobal5::hostileWordsSearchedLiterally_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("quotation mark") << "d'agua" << 1;
+    QTest::newRow("percent sign") << "50%" << 1;
+    QTest::newRow("underscore") << "a_b" << 1;
+    QTest::newRow("statement break") << "'; delete from tst_item; --" << 0;
+    QTest::newRow("comment mark") << "*/ or 1=1 /*" << 0;
+    QTest::newRow("double quotation mark") << "\" or \"x\" = \"x" << 0;
+    QTest::newRow("backslash") << "\\" << 0;
+}
+
+void tst_TF_PesquisaGlobal5::hostileWordsSearchedLiterally()
+{
+    QFETCH(QString, word);
+    QFETCH(int, rows);
+    int count = -1;
+    QStringList lines;
+    open([&](TF_PesquisaGlobal5 &d) {
+        d.Word_Search()->setText(word);
+        d.ComboBox2()->setCurrentText(QStringLiteral("Contendo"));
+        try {
+            d.B_LocalizaClick();
+        } catch (const kovar::ui::Abort &) {
+        }
+        count = d.Query().recordCount();
+        lines = d.Query().sql();
+    });
+    QCOMPARE(count, rows);
+    QVERIFY(!lines.join(QLatin1Char('\n')).contains(word));
+    QCOMPARE(itemCount(), 8);
+}
+
+void tst_TF_PesquisaGlobal5::rejectedStatementLeavesDialogUsable()
+{
+    int count = -1;
+    open([&](TF_PesquisaGlobal5 &d) {
+        d.RadioIdentico()->setChecked(true);
+        d.ComboBox1()->setCurrentText(QStringLiteral("Código"));
+        d.Word_Search()->setText(QStringLiteral("not a number"));
+        d.ComboBox2()->setCurrentText(QStringLiteral("="));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, d.B_LocalizaClick());
+        QVERIFY(d.isVisible());
+        d.RadioMaiuscula()->setChecked(true);
+        d.ComboBox1()->setCurrentText(QStringLiteral("Descrição"));
+        search(d, QStringLiteral("parafuso"), QStringLiteral("Contendo"));
+        count = d.Query().recordCount();
+    });
+    QCOMPARE(count, 2);
+}
+
+QTEST_MAIN(tst_TF_PesquisaGlobal5)
+#include "tst_tf_pesquisaglobal5.moc"
