@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kovar::host {
+
+// What the host was asked to do, from its command line.
+struct HostOptions
+{
+    QString conninfo;        // libpq connection string of the suite database
+    int company = 1;         // the session's current company
+    QString language = QStringLiteral("1"); // handed over as given: the module decides what it means
+    bool modal = true;
+    QString screenshotFile;  // save a picture of the first screen, then close it
+    QString exportFile;      // write the first screen's main grid as CSV, then close it
+    QString modulePath;
+
+    bool unattended() const { return !screenshotFile.isEmpty() || !exportFile.isEmpty(); }
+
+    // Parses the arguments (argv[0] first). Returns false with `error` set on bad input.
+    static bool parse(const QStringList &arguments, HostOptions &options, QString &error);
+    // The private demo cluster that ./kovar starts, for a host started without --db.
+    static QString defaultConninfo();
+    // libkovar_compras.so from the build tree beside the host, else the library search path.
+    static QString defaultModulePath();
+};
+
+} // namespace kovar::host

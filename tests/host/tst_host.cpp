@@ -1,0 +1,198 @@
+#include <tests/session/hostconnection.h>
+#include <tests/support/testdatabase.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_Host : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void handsOverInOrderWithoutAPassword_data();
+    void handsOverInOrderWithoutAPassword();
+    void screenshotOfTheModalScreen();
+    void exportOfTheModelessScreensGrid();
+    void modelessRunEndsWhenTheScreenCloses();
+    void noScreenDoesNotHang();
+    void realModuleRuns();
+    void badInput_data();
+    void badInput();
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QString errors;
+        QStringList log;
+    };
+    Run runHost(const QStringList &arguments, const QProcessEnvironment &extra = {}, const char *module = KOVAR_FAKE_MODULE_PATH);
+
+    QTemporaryDir m_dir;
+    QString m_logFile;
+};
+
+void tst_Host::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    kovar::test::TestDatabase::instance(); // created once for all runs of the host
+}
+
+void tst_Host::init()
+{
+    m_logFile = m_dir.filePath(QStringLiteral("%1.log").arg(QTest::currentTestFunction()));
+    QFile::remove(m_logFile);
+}
+
+tst_Host::Run tst_Host::runHost(const QStringList &arguments, const QProcessEnvironment &extra, const char *module)
+{
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KOVAR_FAKE_MODULE_LOG"), m_logFile);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    for (const QString &key : extra.keys())
+        env.insert(key, extra.value(key));
+    host.setProcessEnvironment(env);
+    QStringList args{QStringLiteral("--db"), kovar::test::TestDatabase::instance().conninfo(),
+                     QStringLiteral("--module"), QString::fromUtf8(module)};
+    host.start(QStringLiteral(KOVAR_HOST_PATH), args + arguments);
+    Run run;
+    if (!host.waitForFinished(60000)) {
+        host.kill();
+        host.waitForFinished();
+        run.errors = QStringLiteral("the host did not finish");
+        return run;
+    }
+    run.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -2;
+    run.errors = QString::fromLocal8Bit(host.readAllStandardError());
+    QFile log(m_logFile);
+    if (log.open(QIODevice::ReadOnly | QIODevice::Text))
+        run.log = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return run;
+}
+
+void tst_Host::handsOverInOrderWithoutAPassword_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("company");
+    QTest::newRow("English, company 2") << "3" << 2;
+    QTest::newRow("language not a number is handed over as given") << "ingles" << 1;
+}
+
+void tst_Host::handsOverInOrderWithoutAPassword()
+{
+    QFETCH(QString, language);
+    QFETCH(int, company);
+    const Run run = runHost({QStringLiteral("--language"), language, QStringLiteral("--company"), QString::number(company),
+                             QStringLiteral("--screenshot"), m_dir.filePath(QStringLiteral("x.png"))});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    const QStringList handOver = run.log.filter(QRegularExpression(QStringLiteral("^handover ")));
+    QCOMPARE(handOver.size(), 4);
+    QCOMPARE(handOver[0], QStringLiteral("handover *BDE*LANGUAGE|%1|1").arg(language));
+    QVERIFY2(handOver[1].startsWith(QLatin1String("handover *BDE*SERVER NAME|host=")), qPrintable(handOver[1]));
+    QVERIFY(handOver[1].endsWith(QStringLiteral("dbname=%1|2").arg(kovar::test::TestDatabase::instance().name())));
+    QCOMPARE(handOver[2], QStringLiteral("handover *BDE*USER NAME|%1|3").arg(kovar::test::TestDatabase::instance().appUser()));
+    QCOMPARE(handOver[3], QStringLiteral("handover *BDE*DEFAULT COMPANY|%1|4").arg(company));
+    QVERIFY(!run.log.join(QLatin1Char('\n')).contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive));
+    QVERIFY(!run.log.join(QLatin1Char('\n')).contains(qEnvironmentVariable("KOVAR_ROLE_PASSWORD")));
+    // The session as the suite's host prepares it: the role, the company, the workstation's zone.
+    QCOMPARE(run.log.filter(QRegularExpression(QStringLiteral("^session "))),
+             QStringList{QStringLiteral("session kovar_user|%1|UTC").arg(company)});
+}
+
+void tst_Host::screenshotOfTheModalScreen()
+{
+    const QString picture = m_dir.filePath(QStringLiteral("tela.png"));
+    const Run run = runHost({QStringLiteral("--screenshot"), picture});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QCOMPARE(run.log.filter(QRegularExpression(QStringLiteral("^(DBSync|open|closed|LibExit)"))),
+             QStringList({QStringLiteral("DBSync"), QStringLiteral("open modal=1"), QStringLiteral("closed"),
+                          QStringLiteral("LibExit connection=open")}));
+    const QImage image(picture);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), QSize(320, 200));
+}
+
+void tst_Host::exportOfTheModelessScreensGrid()
+{
+    const QString csv = m_dir.filePath(QStringLiteral("grade.csv"));
+    const Run run = runHost({QStringLiteral("--modeless"), QStringLiteral("--export"), csv});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QVERIFY(run.log.contains(QStringLiteral("open modal=0")));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.startsWith(QStringLiteral("Código,Nome")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("1,\"Parafuso, sextavado\"")));
+    QVERIFY(text.contains(QStringLiteral("2,Porca")));
+}
+
+void tst_Host::modelessRunEndsWhenTheScreenCloses()
+{
+    const Run run = runHost({QStringLiteral("--modeless"), QStringLiteral("--screenshot"), m_dir.filePath(QStringLiteral("m.png"))});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    // The event loop ran until the screen closed, and only then was the module released.
+    QCOMPARE(run.log.filter(QRegularExpression(QStringLiteral("^(open|closed|LibExit)"))),
+             QStringList({QStringLiteral("open modal=0"), QStringLiteral("closed"), QStringLiteral("LibExit connection=open")}));
+}
+
+void tst_Host::noScreenDoesNotHang()
+{
+    QProcessEnvironment noScreen;
+    noScreen.insert(QStringLiteral("KOVAR_FAKE_MODULE_NO_SCREEN"), QStringLiteral("1"));
+    for (const QString &mode : {QStringLiteral("--modal"), QStringLiteral("--modeless")}) {
+        const Run run = runHost({mode, QStringLiteral("--screenshot"), m_dir.filePath(QStringLiteral("n.png"))}, noScreen);
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY(run.errors.contains(QLatin1String("no screen")));
+        QVERIFY(run.log.contains(QStringLiteral("LibExit connection=open")));
+        QFile::remove(m_logFile);
+    }
+}
+
+void tst_Host::realModuleRuns()
+{
+    // The real module loads, takes the session and releases it; until it has a screen to show,
+    // the run ends without one instead of waiting.
+    const Run run = runHost({QStringLiteral("--screenshot"), m_dir.filePath(QStringLiteral("r.png"))}, {}, KOVAR_REAL_MODULE_PATH);
+    QVERIFY2(run.exitCode == 0 || run.exitCode == 3, qPrintable(run.errors));
+    QVERIFY2(!run.errors.contains(QLatin1String("message")), qPrintable(run.errors));
+}
+
+void tst_Host::badInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("rolePassword"); // "-": leave as is
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("company not a number") << QStringList{"--company", "matriz"} << "-" << 2 << "--company";
+    QTest::newRow("modal and modeless") << QStringList{"--modal", "--modeless"} << "-" << 2 << "exclude";
+    QTest::newRow("database that does not exist") << QStringList{"--db", "dbname=nao_existe_kovar"} << "-" << 1 << "cannot connect";
+    QTest::newRow("wrong role password") << QStringList{} << "errada" << 1 << "senha inválida";
+    QTest::newRow("module that does not exist") << QStringList{"--module", "/nao/existe.so"} << "-" << 1 << "existe.so";
+}
+
+void tst_Host::badInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, rolePassword);
+    QFETCH(int, exitCode);
+    QFETCH(QString, error);
+    QProcessEnvironment env;
+    if (rolePassword != QLatin1String("-"))
+        env.insert(QStringLiteral("KOVAR_ROLE_PASSWORD"), rolePassword);
+    const Run run = runHost(arguments, env);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.errors.contains(error), qPrintable(run.errors));
+    QVERIFY(!run.log.contains(QStringLiteral("DBSync")));
+    if (rolePassword != QLatin1String("-"))
+        QVERIFY(!run.errors.contains(rolePassword));
+}
+
+QTEST_GUILESS_MAIN(tst_Host)
+#include "tst_host.moc"
