@@ -4,12 +4,14 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QTime>
 
 #include <libpq-fe.h>
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace kovar::db {
 
@@ -28,6 +30,40 @@ inline qint64 parseInteger(const char *text, int length)
     for (; p < end; ++p)
         value = value * 10 + (*p - '0');
     return negative ? -value : value;
+}
+
+// Plain decimals of up to 15 digits ("12345.67"), the usual numeric and money text, convert
+// exactly with one division (both operands are exact doubles); anything else goes to from_chars.
+inline bool parseDouble(const char *text, int length, double &value)
+{
+    static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+                                        1e11, 1e12, 1e13, 1e14, 1e15};
+    const char *p = text;
+    const char *end = text + length;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    qint64 mantissa = 0;
+    int digitCount = 0;
+    int decimals = -1;
+    for (; p < end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            mantissa = mantissa * 10 + (*p - '0');
+            ++digitCount;
+            if (decimals >= 0)
+                ++decimals;
+        } else if (*p == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    if (p == end && digitCount > 0 && digitCount <= 15) {
+        const double magnitude = decimals > 0 ? double(mantissa) / Powers[decimals] : double(mantissa);
+        value = negative ? -magnitude : magnitude;
+        return true;
+    }
+    return std::from_chars(text, text + length, value).ec == std::errc();
 }
 
 inline int digits(const char *p, int count)
@@ -86,6 +122,34 @@ inline int hexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return 0;
+}
+
+// A local date-time built from the day's UTC offset: constructing a QDateTime in local time asks
+// the time-zone rules on every call (about a microsecond), which a 50,000-row walk would feel.
+// The offset is looked up once per day; on a day whose offset changes (DST), the slow exact path.
+QDateTime localDateTime(qint64 julianDay, int msOfDay)
+{
+    thread_local QHash<qint64, int> offsets;
+    thread_local qint64 lastDay = std::numeric_limits<qint64>::min();
+    thread_local int lastOffset = 0;
+    constexpr int Changing = std::numeric_limits<int>::min();
+    const QDate date = QDate::fromJulianDay(julianDay);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(msOfDay);
+    if (julianDay == lastDay)
+        return QDateTime(date, time, Qt::OffsetFromUTC, lastOffset);
+    auto it = offsets.constFind(julianDay);
+    if (it == offsets.constEnd()) {
+        const int start = QDateTime(date, QTime(0, 0)).offsetFromUtc();
+        const int end = QDateTime(date, QTime(23, 59, 59)).offsetFromUtc();
+        if (offsets.size() > 100000)
+            offsets.clear();
+        it = offsets.insert(julianDay, start == end ? start : Changing);
+    }
+    if (*it == Changing)
+        return QDateTime(date, time);
+    lastDay = julianDay;
+    lastOffset = *it;
+    return QDateTime(date, time, Qt::OffsetFromUTC, lastOffset);
 }
 
 void appendBytea(QByteArray &arena, const char *text, int length)
@@ -150,13 +214,14 @@ void ColumnStore::load(PGresult *result, const std::vector<Kind> &kinds, const s
     for (int r = 0; r < m_rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             Column &col = m_columns[size_t(c)];
-            const bool null = PQgetisnull(result, r, c);
+            const int length = PQgetlength(result, r, c);
+            // Only an empty value can be a null one.
+            const bool null = length == 0 && PQgetisnull(result, r, c);
             if (null)
                 col.nulls[size_t(r) >> 6] |= quint64(1) << (r & 63);
             if (col.kind == Kind::Text || col.kind == Kind::Bytes) {
                 if (!null) {
                     const char *text = PQgetvalue(result, r, c);
-                    const int length = PQgetlength(result, r, c);
                     if (col.kind == Kind::Text)
                         col.arena.append(text, length);
                     else
@@ -168,14 +233,13 @@ void ColumnStore::load(PGresult *result, const std::vector<Kind> &kinds, const s
             if (null)
                 continue;
             const char *text = PQgetvalue(result, r, c);
-            const int length = PQgetlength(result, r, c);
             bool ok = true;
             switch (col.kind) {
             case Kind::Int32: col.i32[size_t(r)] = qint32(parseInteger(text, length)); break;
             case Kind::Int64: col.i64[size_t(r)] = parseInteger(text, length); break;
             case Kind::Float: {
                 double value = 0;
-                if (std::from_chars(text, text + length, value).ec != std::errc())
+                if (!parseDouble(text, length, value))
                     value = QByteArray::fromRawData(text, length).toDouble(&ok);
                 col.f64[size_t(r)] = value;
                 break;
@@ -209,7 +273,7 @@ QVariant ColumnStore::value(int row, int column) const
     case Kind::DateTime: {
         const qint64 value = col.i64[r];
         const qint64 day = value / MsPerDay;
-        return QVariant(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(value - day * MsPerDay))));
+        return QVariant(localDateTime(day, int(value - day * MsPerDay)));
     }
     case Kind::Text:
         return QVariant(QString::fromUtf8(col.arena.constData() + col.offsets[r], qsizetype(col.offsets[r + 1] - col.offsets[r])));
