@@ -3,6 +3,7 @@
 #include "clockcheck.h"
 #include "lotbrowserfactory.h"
 
+#include <framework/search/searchdialogs.h>
 #include <platform/db/database.h>
 #include <platform/ui/exceptionguard.h>
 #include <platform/ui/languagedispatcher.h>
@@ -56,13 +57,10 @@ ModuleApplication::ModuleApplication()
 
 ModuleApplication::~ModuleApplication()
 {
-    // Children first (the data module), then the window with every screen still open.
-    for (Singleton &singleton : m_singletons) {
-        if (singleton.object) {
-            singleton.forget();
-            delete singleton.object;
-        }
-    }
+    // Whatever LibExit left (the search dialog with report), then the window with every screen
+    // still open.
+    for (Singleton &singleton : m_singletons)
+        releaseEntry(singleton);
     delete m_applicationWindow;
 }
 
@@ -72,25 +70,42 @@ void ModuleApplication::release()
     s_instance = nullptr;
 }
 
+namespace {
+
+template <typename T>
+void releaseVariable(T *&variable)
+{
+    T *object = variable;
+    variable = nullptr;
+    delete object;
+}
+
+} // namespace
+
 QList<ModuleApplication::Singleton> ModuleApplication::singletonTable()
 {
-    // Creation order. The shared search dialogs come first, in this order, when the framework
-    // provides them: F_PesquisaGlobal, F_PesquisaGlobal2 and F_PesquisaGlobal5 (released by
-    // LibExit), then F_PesquisaGlobal5Report (stays with the application object).
+    // Creation order. The shared search dialogs come first: F_PesquisaGlobal, F_PesquisaGlobal2
+    // and F_PesquisaGlobal5 (released by LibExit) and F_PesquisaGlobal5Report (which stays with
+    // the application object); the framework keeps their own order.
     return {
+        {QStringLiteral("SearchDialogs"),
+         [](ModuleApplication &) { framework::createSearchDialogs(); },
+         [] { framework::destroySearchDialogs(); }, true},
         {QStringLiteral("F_Erro"),
-         [](ModuleApplication &app) -> QObject * {
-             session::F_Erro = new session::TF_Erro(app.applicationWindow());
-             return session::F_Erro;
-         },
-         [] { session::F_Erro = nullptr; }, true, {}},
+         [](ModuleApplication &app) { session::F_Erro = new session::TF_Erro(app.applicationWindow()); },
+         [] { releaseVariable(session::F_Erro); }, true},
         {QStringLiteral("DataModule_Library"),
-         [](ModuleApplication &app) -> QObject * {
-             session::DataModule_Library = new session::TDataModule_Library(&app);
-             return session::DataModule_Library;
-         },
-         [] { session::DataModule_Library = nullptr; }, true, {}},
+         [](ModuleApplication &app) { session::DataModule_Library = new session::TDataModule_Library(&app); },
+         [] { releaseVariable(session::DataModule_Library); }, true},
     };
+}
+
+void ModuleApplication::releaseEntry(Singleton &singleton)
+{
+    if (!singleton.live)
+        return;
+    singleton.live = false;
+    singleton.release();
 }
 
 void ModuleApplication::startUp()
@@ -100,8 +115,10 @@ void ModuleApplication::startUp()
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         throw session::SessionError(QStringLiteral("The purchase-request module needs the host's QApplication"));
     m_singletons = singletonTable();
-    for (Singleton &singleton : m_singletons)
-        singleton.object = singleton.create(*this);
+    for (Singleton &singleton : m_singletons) {
+        singleton.create(*this);
+        singleton.live = true;
+    }
     // Message boxes speak the language that the hand-over chooses.
     ui::MessageService::setLanguageDispatcher(&session::DataModule_Library->siLangDispatcher_Main());
     m_started = true;
@@ -129,7 +146,7 @@ QStringList ModuleApplication::liveSingletons() const
 {
     QStringList names;
     for (const Singleton &singleton : m_singletons) {
-        if (singleton.object)
+        if (singleton.live)
             names.append(singleton.name);
     }
     return names;
@@ -197,10 +214,8 @@ void ModuleApplication::libExit()
     ui::setUnhandledExceptionHandler({});
     ui::MessageService::setLanguageDispatcher(nullptr);
     for (Singleton &singleton : m_singletons) {
-        if (!singleton.releasedByLibExit || !singleton.object)
-            continue;
-        singleton.forget();
-        delete singleton.object;
+        if (singleton.releasedByLibExit)
+            releaseEntry(singleton);
     }
     m_started = false;
 }

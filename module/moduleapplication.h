@@ -51,16 +51,17 @@ private:
     struct Singleton
     {
         QString name;
-        std::function<QObject *(ModuleApplication &)> create;
-        // Sets the module-wide variable to none before its object is destroyed.
-        std::function<void()> forget;
+        std::function<void(ModuleApplication &)> create;
+        // Sets the module-wide variable to none, then destroys its object.
+        std::function<void()> release;
         bool releasedByLibExit;
-        QPointer<QObject> object;
+        bool live = false;
     };
 
     ModuleApplication();
     ~ModuleApplication() override;
     static QList<Singleton> singletonTable();
+    static void releaseEntry(Singleton &singleton);
     void installErrorWindow();
 
     QList<Singleton> m_singletons;

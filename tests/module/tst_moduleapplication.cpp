@@ -1,3 +1,4 @@
+#include <framework/search/searchdialogs.h>
 #include <module/clockcheck.h>
 #include <module/lotbrowserfactory.h>
 #include <module/moduleapplication.h>
@@ -102,7 +103,10 @@ void tst_ModuleApplication::setServerZone(const QString &zone)
 void tst_ModuleApplication::startUpCreatesTheSingletonsInOrder()
 {
     ModuleApplication &app = ModuleApplication::instance();
-    QCOMPARE(app.liveSingletons(), QStringList({QStringLiteral("F_Erro"), QStringLiteral("DataModule_Library")}));
+    QCOMPARE(app.liveSingletons(), QStringList({QStringLiteral("SearchDialogs"), QStringLiteral("F_Erro"),
+                                                QStringLiteral("DataModule_Library")}));
+    QVERIFY(kovar::framework::F_PesquisaGlobal2);
+    QVERIFY(kovar::framework::F_PesquisaGlobal5);
     QVERIFY(F_Erro);
     QVERIFY(DataModule_Library);
     QCOMPARE(F_Erro->parentWidget(), app.applicationWindow());
@@ -110,7 +114,7 @@ void tst_ModuleApplication::startUpCreatesTheSingletonsInOrder()
     QVERIFY(!app.applicationWindow()->isVisible());
     QVERIFY(!DataModule_Library->Database1().connected());
     app.startUp(); // once only
-    QCOMPARE(app.liveSingletons().size(), 2);
+    QCOMPARE(app.liveSingletons().size(), 3);
 }
 
 void tst_ModuleApplication::dbSyncAdoptsReadsAndDeletesTheHandOver()
@@ -192,6 +196,8 @@ void tst_ModuleApplication::libExitReleasesAndKeepsTheHostConnection()
     app.dbSync(m_host->get());
     QVERIFY(kovar::ui::hasUnhandledExceptionHandler());
     app.libExit();
+    QVERIFY(!kovar::framework::F_PesquisaGlobal2);
+    QVERIFY(!kovar::framework::F_PesquisaGlobal5);
     QVERIFY(!F_Erro);
     QVERIFY(!DataModule_Library);
     QVERIFY(app.liveSingletons().isEmpty());
