@@ -153,6 +153,11 @@ int DataSetModel::datasetRow(int row) const
     return row;
 }
 
+bool DataSetModel::isCell(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this && index.row() < m_rowCount && index.column() < m_columns.size();
+}
+
 int DataSetModel::fieldIndex(int column) const
 {
     return column >= 0 && column < m_fieldIndexes.size() ? m_fieldIndexes.at(column) : -1;
@@ -237,7 +242,7 @@ int DataSetModel::columnCount(const QModelIndex &parent) const
 
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isCell(index))
         return QVariant();
     const GridColumn *col = m_columns.at(index.column());
     switch (role) {
@@ -283,7 +288,7 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isCell(index))
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     const GridColumn *col = m_columns.at(index.column());
@@ -317,6 +322,8 @@ void DataSetModel::writeCell(int row, int column, const QVariant &value, bool po
     if (!query || !field)
         return;
     setCurrentRow(row);
+    if (query->state() == db::DataSetState::Browse)
+        query->edit();
     writeFieldText(field, value.toString());
     if (post && (query->state() == db::DataSetState::Edit || query->state() == db::DataSetState::Insert))
         query->post();

@@ -82,6 +82,7 @@ private:
     // Maps a model row to the dataset's row while an insertion or removal is being announced.
     int datasetRow(int row) const;
     int fieldIndex(int column) const;
+    bool isCell(const QModelIndex &index) const;
     void onRowInserted(int row);
     void onRowRemoved(int row);
     void onRowChanged(int row);

@@ -46,7 +46,10 @@ Grid::Grid(QWidget *parent)
     setGridStyle(GridStyle::standard());
 
     connect(m_model, &DataSetModel::currentRowChanged, this, &Grid::followDataSet);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &Grid::applyColumns);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
+        followDataSet(m_model->currentRow());
+    });
     connect(m_header, &QHeaderView::sectionClicked, this, &Grid::onHeaderClicked);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_header->viewport(),
             qOverload<>(&QWidget::update));

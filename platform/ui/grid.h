@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class QMenu;
+#include <QMenu>
 
 namespace kovar::db {
 class DataSource;
