@@ -359,19 +359,74 @@ PGresult *Database::run(const QByteArray &text, const Params *params)
 
 // Inside a transaction the server would abort everything on a failing statement; a savepoint
 // around each statement limits the damage to that statement, as the suite's sessions expect.
+// SAVEPOINT, the statement and RELEASE travel in one pipeline, so the guard costs no extra
+// round trip while the statement succeeds.
 PGresult *Database::runGuarded(const QByteArray &text, const Params *params)
 {
     if (PQtransactionStatus(m_conn) != PQTRANS_INTRANS || isTransactionControl(text))
         return run(text, params);
+    bool pipelined = false;
+    PGresult *result = runPipelined(text, params, pipelined);
+    if (pipelined) {
+        if (succeeded(result) || PQstatus(m_conn) != CONNECTION_OK)
+            return result;
+        ResultPtr(PQexec(m_conn, "ROLLBACK TO SAVEPOINT kovar_statement; RELEASE SAVEPOINT kovar_statement"));
+        if (!cannotInferType(result))
+            return result;
+        PQclear(result);
+    }
+    // Without a pipeline, or typed again as run() does: the same guard in three steps.
     ResultPtr mark(PQexec(m_conn, "SAVEPOINT kovar_statement"));
     if (!succeeded(mark.get()))
         return mark.release();
-    PGresult *result = run(text, params);
+    result = run(text, params);
     const char *finish = succeeded(result) ? "RELEASE SAVEPOINT kovar_statement"
                                            : "ROLLBACK TO SAVEPOINT kovar_statement; RELEASE SAVEPOINT kovar_statement";
     if (PQstatus(m_conn) == CONNECTION_OK)
         ResultPtr(PQexec(m_conn, finish));
     return result;
+}
+
+// Returns the statement's result (or the failure that stopped the pipeline first).
+PGresult *Database::runPipelined(const QByteArray &text, const Params *params, bool &pipelined)
+{
+    const BoundValues bound(params);
+    pipelined = PQenterPipelineMode(m_conn) == 1;
+    if (!pipelined)
+        return nullptr;
+    const bool sent = PQsendQueryParams(m_conn, "SAVEPOINT kovar_statement", 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && PQsendQueryParams(m_conn, text.constData(), int(bound.values.size()), bound.types.data(),
+                             bound.values.data(), bound.lengths.data(), bound.formats.data(), 0)
+        && PQsendQueryParams(m_conn, "RELEASE SAVEPOINT kovar_statement", 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && PQpipelineSync(m_conn);
+    PGresult *results[3] = {nullptr, nullptr, nullptr};
+    int index = 0;
+    int emptyReads = 0;
+    // Each statement's results end with a null; the sync result closes the pipeline.
+    while (sent && PQstatus(m_conn) == CONNECTION_OK && emptyReads < 4) {
+        PGresult *next = PQgetResult(m_conn);
+        if (!next) {
+            ++index;
+            ++emptyReads;
+            continue;
+        }
+        emptyReads = 0;
+        if (PQresultStatus(next) == PGRES_PIPELINE_SYNC) {
+            PQclear(next);
+            break;
+        }
+        if (index < 3 && !results[index])
+            results[index] = next;
+        else
+            PQclear(next);
+    }
+    PQexitPipelineMode(m_conn);
+    PGresult *outcome = results[0] && !succeeded(results[0]) ? results[0] : results[1];
+    for (PGresult *r : results) {
+        if (r != outcome)
+            PQclear(r);
+    }
+    return outcome;
 }
 
 ResultPtr Database::executeServerText(const QString &serverText, const Params *params,

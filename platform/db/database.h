@@ -109,6 +109,7 @@ public:
 private:
     void requireConnection() const;
     PGresult *runGuarded(const QByteArray &text, const Params *params);
+    PGresult *runPipelined(const QByteArray &text, const Params *params, bool &pipelined);
     PGresult *run(const QByteArray &text, const Params *params);
     void simpleCommand(const char *command);
 

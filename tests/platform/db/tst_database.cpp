@@ -233,6 +233,11 @@ void TestDatabase::failedStatementDoesNotPoisonTheTransaction()
         QCOMPARE(e.statement(), QStringLiteral("insert into notes values (:id, :text)"));
     }
     QVERIFY(db.inTransaction());
+    // A parameter whose type the server cannot infer is retried typed, inside the guard too.
+    Query untyped("Data_Base");
+    untyped.sql() << "select :never_set is null as empty";
+    untyped.open();
+    QVERIFY(untyped.field(0)->asBoolean());
     dup.paramByName("id").setAsInteger(6);
     QCOMPARE(dup.execSql(), 1);
     db.commit();
