@@ -343,8 +343,13 @@ void Database::rollback()
     simpleCommand("ROLLBACK");
 }
 
-PGresult *Database::run(const QByteArray &text, const Params *params)
+PGresult *Database::run(const QByteArray &text, const Params *params, bool explicitTypes)
 {
+    if (explicitTypes) {
+        const BoundValues typed(params, true);
+        return PQexecParams(m_conn, text.constData(), int(typed.values.size()), typed.types.data(),
+                            typed.values.data(), typed.lengths.data(), typed.formats.data(), 0);
+    }
     const BoundValues bound(params);
     PGresult *result = PQexecParams(m_conn, text.constData(), int(bound.values.size()), bound.types.data(),
                                     bound.values.data(), bound.lengths.data(), bound.formats.data(), 0);
@@ -352,9 +357,7 @@ PGresult *Database::run(const QByteArray &text, const Params *params)
     if (bound.values.empty() || !cannotInferType(result) || PQtransactionStatus(m_conn) == PQTRANS_INERROR)
         return result;
     PQclear(result);
-    const BoundValues typed(params, true);
-    return PQexecParams(m_conn, text.constData(), int(typed.values.size()), typed.types.data(),
-                        typed.values.data(), typed.lengths.data(), typed.formats.data(), 0);
+    return run(text, params, true);
 }
 
 // Inside a transaction the server would abort everything on a failing statement; a savepoint
@@ -366,6 +369,7 @@ PGresult *Database::runGuarded(const QByteArray &text, const Params *params)
     if (PQtransactionStatus(m_conn) != PQTRANS_INTRANS || isTransactionControl(text))
         return run(text, params);
     bool pipelined = false;
+    bool typed = false;
     PGresult *result = runPipelined(text, params, pipelined);
     if (pipelined) {
         if (succeeded(result) || PQstatus(m_conn) != CONNECTION_OK)
@@ -374,12 +378,13 @@ PGresult *Database::runGuarded(const QByteArray &text, const Params *params)
         if (!cannotInferType(result))
             return result;
         PQclear(result);
+        typed = true;
     }
     // Without a pipeline, or typed again as run() does: the same guard in three steps.
     ResultPtr mark(PQexec(m_conn, "SAVEPOINT kovar_statement"));
     if (!succeeded(mark.get()))
         return mark.release();
-    result = run(text, params);
+    result = run(text, params, typed);
     const char *finish = succeeded(result) ? "RELEASE SAVEPOINT kovar_statement"
                                            : "ROLLBACK TO SAVEPOINT kovar_statement; RELEASE SAVEPOINT kovar_statement";
     if (PQstatus(m_conn) == CONNECTION_OK)

@@ -110,7 +110,7 @@ private:
     void requireConnection() const;
     PGresult *runGuarded(const QByteArray &text, const Params *params);
     PGresult *runPipelined(const QByteArray &text, const Params *params, bool &pipelined);
-    PGresult *run(const QByteArray &text, const Params *params);
+    PGresult *run(const QByteArray &text, const Params *params, bool explicitTypes = false);
     void simpleCommand(const char *command);
 
     QString m_alias;
