@@ -1,5 +1,7 @@
 #include "toolbarstrip.h"
 
+#include <platform/ui/flatbutton.h>
+
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -57,6 +59,17 @@ void ToolBarStrip::addButton(QAbstractButton *button)
     button->setParent(m_toolBar);
     button->setFocusPolicy(Qt::NoFocus); // tool-bar buttons never take the focus from an edit
     m_toolBarLayout->insertWidget(m_toolBarLayout->count() - 1, button, 0, Qt::AlignTop);
+}
+
+kovar::ui::FlatButton *ToolBarStrip::addFlatButton(const QString &name, const QString &caption,
+                                                   kovar::ui::Glyphs::Glyph glyph, const QString &hint,
+                                                   const QSize &size)
+{
+    auto *button = new kovar::ui::FlatButton(caption, kovar::ui::Glyphs::icon(glyph), hint, m_toolBar);
+    button->setObjectName(name);
+    button->setFixedSize(size);
+    addButton(button);
+    return button;
 }
 
 QFrame *ToolBarStrip::addDivider(const QString &name, int width)

@@ -2,8 +2,14 @@
 
 #include <QFrame>
 
+#include <platform/ui/glyphs.h>
+
 class QAbstractButton;
 class QHBoxLayout;
+
+namespace kovar::ui {
+class FlatButton;
+}
 
 namespace kovar::framework {
 
@@ -27,6 +33,10 @@ public:
 
     // Buttons and dividers follow one another from the left, in the order added.
     void addButton(QAbstractButton *button);
+    // Adds a flat button of the templates: fixed size, glyph above its caption, hint shown.
+    kovar::ui::FlatButton *addFlatButton(const QString &name, const QString &caption,
+                                         kovar::ui::Glyphs::Glyph glyph, const QString &hint,
+                                         const QSize &size);
     QFrame *addDivider(const QString &name, int width);
     // A blank white panel of the given width (the tool bar's own spacer panels).
     QFrame *addPanel(const QString &name, int width);
