@@ -124,7 +124,7 @@ void Query::open()
         throw DbError(QStringLiteral("The statement returns no rows to open"), QString(), text);
     PGresult *res = result.get();
     const int columns = PQnfields(res);
-    std::vector<ColumnStore::Kind> kinds(size_t(columns), ColumnStore::Kind::Text);
+    std::vector<RecordStore::Kind> kinds(size_t(columns), RecordStore::Kind::Text);
     d->reset();
     d->types.assign(size_t(columns), DataType::String);
     QList<Field *> previous = d->fields;
@@ -132,7 +132,7 @@ void Query::open()
     for (int c = 0; c < columns; ++c) {
         const unsigned int oid = PQftype(res, c);
         const DataType type = dataTypeForOid(oid);
-        kinds[size_t(c)] = ColumnStore::kindForOid(oid);
+        kinds[size_t(c)] = RecordStore::kindForOid(oid);
         d->types[size_t(c)] = type;
         const QString name = QString::fromUtf8(PQfname(res, c));
         Field *field = nullptr;

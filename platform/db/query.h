@@ -39,8 +39,8 @@ using Bookmark = qint64;
 // and by params() / paramByName() (re-parsed, same-named values kept). setSql() and
 // sqlChanged() close the query at once, as a change of the text does.
 //
-// Rows are stored by column in compact typed arrays; edits live in a per-record overlay, so an
-// open dataset holds about the size of its values, never one object per cell.
+// Rows are stored as compact fixed-width binary records; edits live in a per-record overlay, so
+// an open dataset holds about the size of its values, never one object per cell.
 class Query : public QObject
 {
     Q_OBJECT

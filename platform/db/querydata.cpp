@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace kovar::db {
@@ -167,7 +168,7 @@ void appendBytea(QByteArray &arena, const char *text, int length)
 
 } // namespace
 
-ColumnStore::Kind ColumnStore::kindForOid(unsigned int oid)
+RecordStore::Kind RecordStore::kindForOid(unsigned int oid)
 {
     switch (oid) {
     case 21: case 23: return Kind::Int32;   // int2, int4
@@ -182,122 +183,158 @@ ColumnStore::Kind ColumnStore::kindForOid(unsigned int oid)
     }
 }
 
-void ColumnStore::load(PGresult *result, const std::vector<Kind> &kinds, const std::vector<DataType> &types)
+namespace {
+
+size_t widthOf(RecordStore::Kind kind)
+{
+    switch (kind) {
+    case RecordStore::Kind::Int32: case RecordStore::Kind::Bool: case RecordStore::Kind::Date:
+    case RecordStore::Kind::Time:
+        return 4;
+    default:
+        return 8; // 8-byte values, or a text's offset and length
+    }
+}
+
+template <typename T>
+inline void put(uchar *at, T value)
+{
+    std::memcpy(at, &value, sizeof(T));
+}
+
+template <typename T>
+inline T get(const uchar *at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    return value;
+}
+
+} // namespace
+
+void RecordStore::load(PGresult *result, const std::vector<Kind> &kinds, const std::vector<DataType> &types)
 {
     clear();
     m_rows = PQntuples(result);
     const int columns = PQnfields(result);
-    m_columns.resize(size_t(columns));
-    const size_t rows = size_t(m_rows);
+    const size_t nullBytes = (size_t(columns) + 7) / 8;
+    size_t offset = nullBytes;
+    m_columns.reserve(size_t(columns));
+    qsizetype arenaSize = 0;
     for (int c = 0; c < columns; ++c) {
-        Column &col = m_columns[size_t(c)];
-        col.kind = kinds[size_t(c)];
-        col.type = types[size_t(c)];
-        col.nulls.assign((rows + 63) / 64, 0);
-        switch (col.kind) {
-        case Kind::Int32: case Kind::Date: case Kind::Time: case Kind::Bool: col.i32.resize(rows); break;
-        case Kind::Int64: case Kind::DateTime: col.i64.resize(rows); break;
-        case Kind::Float: col.f64.resize(rows); break;
-        case Kind::Text: case Kind::Bytes: col.offsets.resize(rows + 1); break;
+        const Kind kind = kinds[size_t(c)];
+        m_columns.push_back(Column{kind, types[size_t(c)], quint32(offset)});
+        offset += widthOf(kind);
+        if (kind == Kind::Text || kind == Kind::Bytes) {
+            for (int r = 0; r < m_rows; ++r)
+                arenaSize += PQgetlength(result, r, c);
         }
     }
-    // Text arenas are sized once from the result so that appending never reallocates.
-    for (int c = 0; c < columns; ++c) {
-        Column &col = m_columns[size_t(c)];
-        if (col.kind != Kind::Text && col.kind != Kind::Bytes)
-            continue;
-        qsizetype total = 0;
-        for (int r = 0; r < m_rows; ++r)
-            total += PQgetlength(result, r, c);
-        col.arena.reserve(col.kind == Kind::Bytes ? total / 2 + 1 : total + 1);
-    }
+    m_recordSize = offset;
+    m_data.assign(m_recordSize * size_t(m_rows), 0);
+    m_arena.reserve(arenaSize + 1);
     for (int r = 0; r < m_rows; ++r) {
+        uchar *record = m_data.data() + size_t(r) * m_recordSize;
         for (int c = 0; c < columns; ++c) {
-            Column &col = m_columns[size_t(c)];
+            const Column &col = m_columns[size_t(c)];
             const int length = PQgetlength(result, r, c);
             // Only an empty value can be a null one.
-            const bool null = length == 0 && PQgetisnull(result, r, c);
-            if (null)
-                col.nulls[size_t(r) >> 6] |= quint64(1) << (r & 63);
-            if (col.kind == Kind::Text || col.kind == Kind::Bytes) {
-                if (!null) {
-                    const char *text = PQgetvalue(result, r, c);
-                    if (col.kind == Kind::Text)
-                        col.arena.append(text, length);
-                    else
-                        appendBytea(col.arena, text, length);
-                }
-                col.offsets[size_t(r) + 1] = quint32(col.arena.size());
+            if (length == 0 && PQgetisnull(result, r, c)) {
+                record[c >> 3] |= uchar(1u << (c & 7));
                 continue;
             }
-            if (null)
-                continue;
             const char *text = PQgetvalue(result, r, c);
+            uchar *at = record + col.offset;
             bool ok = true;
             switch (col.kind) {
-            case Kind::Int32: col.i32[size_t(r)] = qint32(parseInteger(text, length)); break;
-            case Kind::Int64: col.i64[size_t(r)] = parseInteger(text, length); break;
+            case Kind::Int32: put(at, qint32(parseInteger(text, length))); break;
+            case Kind::Int64: put(at, parseInteger(text, length)); break;
             case Kind::Float: {
                 double value = 0;
                 if (!parseDouble(text, length, value))
                     value = QByteArray::fromRawData(text, length).toDouble(&ok);
-                col.f64[size_t(r)] = value;
+                put(at, value);
                 break;
             }
-            case Kind::Bool: col.i32[size_t(r)] = text[0] == 't' ? 1 : 0; break;
-            case Kind::Date: ok = parseDate(text, length, col.i32[size_t(r)]); break;
-            case Kind::Time: ok = parseTime(text, length, col.i32[size_t(r)]); break;
-            case Kind::DateTime: ok = parseTimestamp(text, length, col.i64[size_t(r)]); break;
-            case Kind::Text: case Kind::Bytes: break;
+            case Kind::Bool: put(at, qint32(text[0] == 't' ? 1 : 0)); break;
+            case Kind::Date: {
+                qint32 day = 0;
+                ok = parseDate(text, length, day);
+                put(at, day);
+                break;
+            }
+            case Kind::Time: {
+                qint32 ms = 0;
+                ok = parseTime(text, length, ms);
+                put(at, ms);
+                break;
+            }
+            case Kind::DateTime: {
+                qint64 value = 0;
+                ok = parseTimestamp(text, length, value);
+                put(at, value);
+                break;
+            }
+            case Kind::Text:
+            case Kind::Bytes: {
+                const quint32 start = quint32(m_arena.size());
+                if (col.kind == Kind::Text)
+                    m_arena.append(text, length);
+                else
+                    appendBytea(m_arena, text, length);
+                put(at, start);
+                put(at + 4, quint32(m_arena.size()) - start);
+                break;
+            }
             }
             // Values the types cannot hold ("infinity" dates, NaN text) read as null.
             if (!ok)
-                col.nulls[size_t(r) >> 6] |= quint64(1) << (r & 63);
+                record[c >> 3] |= uchar(1u << (c & 7));
         }
     }
+    m_arena.squeeze();
 }
 
-QVariant ColumnStore::value(int row, int column) const
+QVariant RecordStore::value(int row, int column) const
 {
     const Column &col = m_columns[size_t(column)];
-    if (col.isNull(row))
+    const uchar *record = m_data.data() + size_t(row) * m_recordSize;
+    if ((record[column >> 3] >> (column & 7)) & 1u)
         return nullOf(col.type);
-    const size_t r = size_t(row);
+    const uchar *at = record + col.offset;
     switch (col.kind) {
-    case Kind::Int32: return QVariant(qint64(col.i32[r]));
-    case Kind::Int64: return QVariant(col.i64[r]);
-    case Kind::Float: return QVariant(col.f64[r]);
-    case Kind::Bool: return QVariant(col.i32[r] != 0);
-    case Kind::Date: return QVariant(QDate::fromJulianDay(col.i32[r]));
-    case Kind::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(col.i32[r]));
+    case Kind::Int32: return QVariant(qint64(get<qint32>(at)));
+    case Kind::Int64: return QVariant(get<qint64>(at));
+    case Kind::Float: return QVariant(get<double>(at));
+    case Kind::Bool: return QVariant(get<qint32>(at) != 0);
+    case Kind::Date: return QVariant(QDate::fromJulianDay(get<qint32>(at)));
+    case Kind::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(get<qint32>(at)));
     case Kind::DateTime: {
-        const qint64 value = col.i64[r];
+        const qint64 value = get<qint64>(at);
         const qint64 day = value / MsPerDay;
         return QVariant(localDateTime(day, int(value - day * MsPerDay)));
     }
     case Kind::Text:
-        return QVariant(QString::fromUtf8(col.arena.constData() + col.offsets[r], qsizetype(col.offsets[r + 1] - col.offsets[r])));
+        return QVariant(QString::fromUtf8(m_arena.constData() + get<quint32>(at), qsizetype(get<quint32>(at + 4))));
     case Kind::Bytes:
-        return QVariant(col.arena.mid(qsizetype(col.offsets[r]), qsizetype(col.offsets[r + 1] - col.offsets[r])));
+        return QVariant(m_arena.mid(qsizetype(get<quint32>(at)), qsizetype(get<quint32>(at + 4))));
     }
     return QVariant();
 }
 
-void ColumnStore::clear()
+void RecordStore::clear()
 {
     m_rows = 0;
+    m_recordSize = 0;
     m_columns.clear();
+    m_data.clear();
+    m_data.shrink_to_fit();
+    m_arena.clear();
 }
 
-qint64 ColumnStore::memoryUsage() const
+qint64 RecordStore::memoryUsage() const
 {
-    qint64 bytes = 0;
-    for (const Column &col : m_columns) {
-        bytes += qint64(col.nulls.capacity() * sizeof(quint64) + col.i32.capacity() * sizeof(qint32)
-                        + col.i64.capacity() * sizeof(qint64) + col.f64.capacity() * sizeof(double)
-                        + col.offsets.capacity() * sizeof(quint32)) + col.arena.capacity();
-    }
-    return bytes;
+    return qint64(m_data.capacity()) + m_arena.capacity() + qint64(m_columns.capacity() * sizeof(Column));
 }
 
 QVariant QueryData::baseValue(const RowRef &row, int column) const

@@ -13,41 +13,43 @@ typedef struct pg_result PGresult;
 
 namespace kovar::db {
 
-// Column-typed storage of a result as read: one typed array per column, a null bitmap, and
-// one byte arena per text column. Nothing here changes after load().
-class ColumnStore
+// The rows of a result as read, one fixed-width record per row: a null bitmap, then each
+// column in its natural binary form (4 or 8 bytes); text and bytes sit in one shared arena and
+// the record holds their offset and length. A row walk reads memory in order, and the whole
+// result costs about the size of its values. Nothing here changes after load().
+class RecordStore
 {
 public:
     enum class Kind : quint8 { Int32, Int64, Float, Bool, Date, DateTime, Time, Text, Bytes };
 
-    struct Column
-    {
-        Kind kind = Kind::Text;
-        DataType type = DataType::String;
-        std::vector<quint64> nulls;
-        std::vector<qint32> i32;   // Int32, Date (Julian day), Time (ms of day), Bool
-        std::vector<qint64> i64;   // Int64, DateTime (ms since Julian day 0)
-        std::vector<double> f64;   // Float
-        std::vector<quint32> offsets; // Text, Bytes: rows + 1 offsets into arena
-        QByteArray arena;
-
-        bool isNull(int row) const { return (nulls[size_t(row) >> 6] >> (row & 63)) & 1u; }
-    };
-
     void load(PGresult *result, const std::vector<Kind> &kinds, const std::vector<DataType> &types);
     int rowCount() const { return m_rows; }
     int columnCount() const { return int(m_columns.size()); }
-    bool isNull(int row, int column) const { return m_columns[size_t(column)].isNull(row); }
+    bool isNull(int row, int column) const
+    {
+        const uchar *record = m_data.data() + size_t(row) * m_recordSize;
+        return (record[column >> 3] >> (column & 7)) & 1u;
+    }
     QVariant value(int row, int column) const;
     void clear();
-    // Bytes held by the arrays, for the benchmark's memory estimate.
+    // Bytes held by the records and the arena, for the benchmark's memory estimate.
     qint64 memoryUsage() const;
 
     static Kind kindForOid(unsigned int oid);
 
 private:
+    struct Column
+    {
+        Kind kind;
+        DataType type;
+        quint32 offset;
+    };
+
     int m_rows = 0;
+    size_t m_recordSize = 0;
     std::vector<Column> m_columns;
+    std::vector<uchar> m_data;
+    QByteArray m_arena;
 };
 
 // One record of the dataset. `base` is the record as read (a store row when >= 0, else overlay
@@ -65,7 +67,7 @@ struct RowRef
 class QueryData
 {
 public:
-    ColumnStore store;
+    RecordStore store;
     std::vector<RowRef> rows;        // visible records, sorted by orderKey
     std::vector<RowRef> deleted;     // deleted records kept by the change log
     std::vector<QList<QVariant>> buffers;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using namespace kovar::db;
@@ -111,6 +112,17 @@ qint64 bareFetch(PGconn *conn, qint64 &checksum, qint64 &textBytes)
 
 // The dataset: open, then walk every record and read every field's value, as a grid would.
 qint64 openOnly = 0;
+qint64 openCpu = 0;
+qint64 cpuNow();
+
+// CPU time of this process only: the client's share of a fetch, free of the server's and of
+// other programs competing for the machine.
+qint64 cpuNow()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 // The same fetch asking for binary values (what the server spends on formatting text).
 qint64 bareBinaryFetch(PGconn *conn)
@@ -131,7 +143,9 @@ qint64 datasetFetch(Query &q, qint64 &checksum, qint64 &storage)
     QElapsedTimer timer;
     timer.start();
     q.close();
+    const qint64 cpu = cpuNow();
     q.open();
+    openCpu = cpuNow() - cpu;
     openOnly = timer.nsecsElapsed();
     const QList<Field *> &fields = q.fields();
     checksum = 0;
@@ -223,9 +237,15 @@ int main(int argc, char **argv)
     datasetFetch(q, oursSum, storage);
     qint64 bare = std::numeric_limits<qint64>::max();
     qint64 ours = bare;
+    qint64 bareCpu = bare;
+    qint64 oursCpu = bare;
     for (int i = 0; i < runs; ++i) {
+        qint64 cpu = cpuNow();
         bare = std::min(bare, bareFetch(conn, bareSum, textBytes));
+        bareCpu = std::min(bareCpu, cpuNow() - cpu);
+        cpu = cpuNow();
         ours = std::min(ours, datasetFetch(q, oursSum, storage));
+        oursCpu = std::min(oursCpu, cpuNow() - cpu);
     }
     const qint64 natural = naturalBytes(conn);
     const qint64 binary = bestOf(runs, [&] { return bareBinaryFetch(conn); });
@@ -233,8 +253,10 @@ int main(int argc, char **argv)
     std::printf("bare libpq PQexec + walk:      %8.1f ms\n", bare / 1e6);
     std::printf("Query::open + walk all fields: %8.1f ms\n", ours / 1e6);
     std::printf("bare libpq, binary values:     %8.1f ms\n", binary / 1e6);
-    std::printf("  of which the last open:      %8.1f ms\n", openOnly / 1e6);
+    std::printf("  of which the last open:      %8.1f ms (client CPU %.1f ms)\n", openOnly / 1e6, openCpu / 1e6);
     std::printf("time ratio (target <= 1.3):    %8.2f\n", double(ours) / double(bare));
+    std::printf("client CPU: bare %.1f ms, dataset %.1f ms; bare wall time plus the dataset's extra CPU: ratio %.2f\n",
+                bareCpu / 1e6, oursCpu / 1e6, double(bare + oursCpu - bareCpu) / double(bare));
     std::printf("row storage %.1f MB; values as text %.1f MB (ratio %.2f), values in binary form %.1f MB (ratio %.2f; target <= 2)\n",
                 storage / 1048576.0, textBytes / 1048576.0, double(storage) / double(textBytes),
                 natural / 1048576.0, double(storage) / double(natural));
