@@ -17,7 +17,9 @@
 #include <platform/ui/exceptionguard.h>
 #include <platform/ui/flatbutton.h>
 #include <platform/ui/grid.h>
+#include <platform/ui/gridband.h>
 #include <platform/ui/gridcolumn.h>
+#include <platform/ui/languagedispatcher.h>
 #include <platform/ui/gridstyle.h>
 #include <platform/ui/messageservice.h>
 #include <platform/ui/popupmenu.h>
@@ -286,8 +288,10 @@ void TF_SolicitacaoCompraLote::buildTranslations()
     m_siLang->add(QStringLiteral("chkIncompletas"), T::Caption, QStringLiteral("Incompletas"),
                   QStringLiteral("Incompletas"), QStringLiteral("Incomplete"));
 
+    // Bands and columns are not widgets: their captions are kept as named strings and set on
+    // every change of language.
     const auto band = [this](const QString &suffix, const QString &pt, const QString &es, const QString &en) {
-        m_siLang->add(ViewPrefix + suffix, "caption", pt, es, en);
+        m_siLang->addString(ViewPrefix + suffix, pt, es, en);
     };
     band(QStringLiteral("Band1"), QStringLiteral("Solicitação Compra"), QStringLiteral("Solicitud Compra"),
          QStringLiteral("Purchase Request"));
@@ -325,8 +329,28 @@ void TF_SolicitacaoCompraLote::buildTranslations()
     col(QStringLiteral("BAIXADAS"), QStringLiteral("Baixadas"), QStringLiteral("Descargado"),
         QStringLiteral("Written Off"));
 
-    if (kovar::session::DataModule_Library)
-        m_siLang->attach(this, &kovar::session::DataModule_Library->siLangDispatcher_Main());
+    applyGridTranslations(kovar::ui::LanguageDispatcher::Portuguese);
+    if (kovar::session::DataModule_Library) {
+        kovar::ui::LanguageDispatcher &dispatcher = kovar::session::DataModule_Library->siLangDispatcher_Main();
+        m_siLang->attach(this, &dispatcher);
+        applyGridTranslations(dispatcher.activeLanguage());
+        kovar::ui::guardedConnect(&dispatcher, &kovar::ui::LanguageDispatcher::languageChanged, this,
+                                  [this](int language) { applyGridTranslations(language); });
+    }
+}
+
+void TF_SolicitacaoCompraLote::applyGridTranslations(int language)
+{
+    // A language without texts of its own (outside 1 to 3) keeps the captions as they are.
+    if (language < kovar::ui::LanguageDispatcher::Portuguese || language > kovar::ui::LanguageDispatcher::English)
+        return;
+    for (kovar::ui::GridBand *band : m_cxGridPrincipal->bands())
+        band->setCaption(m_siLang->string(band->objectName(), language));
+    for (kovar::ui::GridColumn *column : m_cxGridPrincipal->gridColumns()) {
+        const QString text = m_siLang->string(column->objectName(), language);
+        if (!text.isEmpty())
+            column->setCaption(text);
+    }
 }
 
 kovar::ui::GridColumn *TF_SolicitacaoCompraLote::column(const QString &suffix) const

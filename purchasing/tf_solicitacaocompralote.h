@@ -90,6 +90,7 @@ private:
     void buildGrid();
     void buildQueries();
     void buildTranslations();
+    void applyGridTranslations(int language);
     QCheckBox *addSituationBox(const QString &name, const QString &caption, const QColor &color, bool checked);
     void setSituationParams();
     int utilizaBaixa() const;
