@@ -47,6 +47,7 @@ private slots:
     void locate();
     void bookmarks();
     void readOnlyDataSetRefusesEdits();
+    void requiredFieldStopsThePost();
     void valueAtShowsTheEditBuffer();
     void dataSourceForwardsAndCanBeSwitchedOff();
     void disableControlsDefersNotifications();
@@ -370,6 +371,22 @@ void TestQuery::readOnlyDataSetRefusesEdits()
     QVERIFY_THROWS_EXCEPTION(DbError, q.edit());
     QCOMPARE(q.state(), DataSetState::Browse);
     QVERIFY_THROWS_EXCEPTION(DbError, q.field(0)->setAsInteger(5));
+}
+
+void TestQuery::requiredFieldStopsThePost()
+{
+    std::unique_ptr<Query> q(people());
+    q->fieldByName("city")->setRequired(true);
+    q->edit();
+    q->fieldByName("city")->clear();
+    QVERIFY_THROWS_EXCEPTION(DbError, q->post());
+    QCOMPARE(q->state(), DataSetState::Edit);
+    QVERIFY(!q->updatesPending());
+    // Settings of a field survive a re-open of the same statement.
+    q->cancel();
+    q->close();
+    q->open();
+    QVERIFY(q->fieldByName("city")->isRequired());
 }
 
 void TestQuery::valueAtShowsTheEditBuffer()

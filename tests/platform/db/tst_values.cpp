@@ -28,6 +28,8 @@ private slots:
     void nullParamsOfEveryType();
     void fieldTextForms_data();
     void fieldTextForms();
+    void displayFormats_data();
+    void displayFormats();
 
 private:
     QVariant readBack(const QString &column, const QString &sqlType, const std::function<void(Param &)> &bind);
@@ -231,6 +233,33 @@ void TestValues::fieldTextForms()
     QCOMPARE(q.field(0)->asString(), text);
     if (number != 0.0)
         QCOMPARE(q.field(0)->asFloat(), number);
+}
+
+void TestValues::displayFormats_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("money with thousands") << "1234567.891::numeric" << "#,##0.00" << "1.234.567,89";
+    QTest::newRow("no thousands") << "1234.5::float8" << "0.000" << "1234,500";
+    QTest::newRow("integer as whole") << "42" << "#,##0" << "42";
+    QTest::newRow("date") << "date '2024-03-01'" << "dd/MM/yyyy" << "01/03/2024";
+    QTest::newRow("null shows nothing") << "null::numeric" << "#,##0.00" << "";
+    QTest::newRow("no format") << "2.5::numeric" << "" << "2.5";
+}
+
+void TestValues::displayFormats()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, format);
+    QFETCH(QString, shown);
+
+    Query q("Data_Base");
+    q.sql() << "select " + expression + " as v";
+    q.open();
+    q.field(0)->setDisplayFormat(format);
+    QCOMPARE(q.field(0)->displayText(), shown);
 }
 
 QTEST_GUILESS_MAIN(TestValues)
