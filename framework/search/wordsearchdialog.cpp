@@ -9,6 +9,7 @@
 #include <platform/ui/abort.h>
 #include <platform/ui/datasetmodel.h>
 #include <platform/ui/exceptionguard.h>
+#include <platform/ui/grid.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -47,6 +48,12 @@ QRadioButton *radio(const QString &name, const QString &caption, QWidget *parent
 } // namespace
 
 WordSearchDialog::WordSearchDialog(const QString &formName, const QStringList &operators, QWidget *parent)
+    : WordSearchDialog(formName, operators, nullptr, parent)
+{
+}
+
+WordSearchDialog::WordSearchDialog(const QString &formName, const QStringList &operators, ui::Grid *grid,
+                                   QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(formName);
@@ -58,18 +65,23 @@ WordSearchDialog::WordSearchDialog(const QString &formName, const QStringList &o
     m_query->setSql(QStringList{QString()});
     m_dataSource = new db::DataSource(m_query, this);
     m_dataSource->setObjectName(QStringLiteral("DataSource1"));
-    m_model = new ui::DataSetModel(this);
-    m_model->setReadOnly(true);
-    m_model->setDataSource(m_dataSource);
+    if (grid) {
+        m_model = grid->dataSetModel();
+        grid->setDataSource(m_dataSource);
+    } else {
+        m_model = new ui::DataSetModel(this);
+        m_model->setReadOnly(true);
+        m_model->setDataSource(m_dataSource);
+    }
 
-    buildWidgets();
+    buildWidgets(grid);
     m_operators->addItems(operators);
-    connectGrid();
+    connectGrid(grid != nullptr);
 }
 
 WordSearchDialog::~WordSearchDialog() = default;
 
-void WordSearchDialog::buildWidgets()
+void WordSearchDialog::buildWidgets(ui::Grid *grid)
 {
     m_mainLayout = new QVBoxLayout(this);
     m_toolBarLayout = new QHBoxLayout;
@@ -101,14 +113,19 @@ void WordSearchDialog::buildWidgets()
         m_panelLayout->addWidget(widget);
     m_mainLayout->addWidget(m_panel);
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->horizontalHeader()->setSectionsClickable(true);
-    m_grid->verticalHeader()->setVisible(false);
+    if (grid) {
+        grid->setParent(this);
+        m_grid = grid;
+    } else {
+        m_grid = new QTableView(this);
+        m_grid->setObjectName(QStringLiteral("DBGrid1"));
+        m_grid->setModel(m_model);
+        m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_grid->horizontalHeader()->setSectionsClickable(true);
+        m_grid->verticalHeader()->setVisible(false);
+    }
     m_mainLayout->addWidget(m_grid, 1);
 
     m_searchAction = new QAction(QStringLiteral("&Pesquisar"), this);
@@ -122,13 +139,21 @@ void WordSearchDialog::buildWidgets()
     ui::guardedConnect(m_searchAction, &QAction::triggered, this, [this] { search(); });
 }
 
-void WordSearchDialog::connectGrid()
+void WordSearchDialog::gridDoubleClicked()
 {
+    m_ok->click();
+}
+
+void WordSearchDialog::connectGrid(bool fixedColumns)
+{
+    ui::guardedConnect(m_grid, &QTableView::doubleClicked, this, [this] { gridDoubleClicked(); });
+    // A grid of fixed columns follows the dataset by itself and leaves its columns to its owner.
+    if (fixedColumns)
+        return;
     ui::guardedConnect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (const db::Field *field = m_model->fieldOf(column))
             DBGrid1TitleClick(field->fieldName());
     });
-    connect(m_grid, &QTableView::doubleClicked, this, [this] { m_ok->click(); });
     // The grid's cursor and the dataset's current record move together.
     connect(m_model, &ui::DataSetModel::currentRowChanged, this, [this](int row) {
         if (row >= 0 && m_grid->currentIndex().row() != row)

@@ -24,7 +24,8 @@ class QTableView;
 
 namespace kovar::ui {
 class DataSetModel;
-}
+class Grid;
+} // namespace kovar::ui
 
 namespace kovar::framework {
 
@@ -57,7 +58,7 @@ public:
     // The word search: replaces the condition between the marker lines by one on the selected
     // column and reopens the query. A failing statement raises; the next search rebuilds from
     // the markers.
-    void search();
+    virtual void search();
     // Re-sorts by the clicked column, keeping the condition.
     void DBGrid1TitleClick(const QString &fieldName);
 
@@ -65,6 +66,10 @@ public:
 
 protected:
     WordSearchDialog(const QString &formName, const QStringList &operators, QWidget *parent);
+    // With a grid of fixed columns (the report variant), which then keeps the dataset's current
+    // record and its own current row together and shows only what its columns bind.
+    WordSearchDialog(const QString &formName, const QStringList &operators, kovar::ui::Grid *grid,
+                     QWidget *parent);
 
     // Lays the tool bar, the search panel and the grid out; `searchTrigger` sits in the panel
     // (variant 2) or is added to the tool bar by the caller before (variant 5).
@@ -87,6 +92,8 @@ protected:
     virtual void afterSearch() {}
     // Variant 5 hides a ROWID column each time the query opens; variant 2 shows it.
     virtual bool showsRowId() const { return true; }
+    // A double click on the grid confirms the row.
+    virtual void gridDoubleClicked();
 
     // A search that leaves exactly one row confirms it; two or more go back to the first row
     // and end the action silently.
@@ -95,8 +102,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void buildWidgets();
-    void connectGrid();
+    void buildWidgets(kovar::ui::Grid *grid);
+    void connectGrid(bool fixedColumns);
     void searchFromKeyboard();
     void hideRowIdColumns();
 
