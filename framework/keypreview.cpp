@@ -33,8 +33,13 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
     // A key press travels up the parents when a child ignores it; only the first delivery, to
-    // the focused control itself, is the one the form previews.
-    if (!widget || widget->window() != m_form || (widget != QApplication::focusWidget() && widget != m_form))
+    // the focused control itself (or to the form when nothing has the focus), is the one the form
+    // previews. Seen again on its way up, a key the grid passed on would move the focus as well.
+    if (!widget || widget->window() != m_form)
+        return false;
+    QWidget *focused = QApplication::focusWidget();
+    const bool firstDelivery = focused && focused->window() == m_form ? widget == focused : widget == m_form;
+    if (!firstDelivery)
         return false;
     bool swallow = false;
     kovar::ui::guard([&] { swallow = m_handler(widget, static_cast<QKeyEvent *>(event)); });
