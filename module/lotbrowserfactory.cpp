@@ -1,5 +1,7 @@
 #include "lotbrowserfactory.h"
 
+#include <purchasing/tf_solicitacaocompralote.h>
+
 #include <QDialog>
 
 namespace kovar::module {
@@ -23,8 +25,7 @@ QDialog *createLotBrowser(QWidget *applicationWindow)
 {
     if (testFactory())
         return testFactory()(applicationWindow);
-    // The request lot browser joins here once the purchasing screens are built.
-    return nullptr;
+    return new purchasing::TF_SolicitacaoCompraLote(applicationWindow);
 }
 
 } // namespace kovar::module
