@@ -47,7 +47,7 @@ db::Field *DbDateEdit::field() const
 
 void DbDateEdit::reload()
 {
-    if (m_reloading)
+    if (m_reloading || m_startingEdit)
         return;
     m_reloading = true;
     const db::Field *f = field();
@@ -61,7 +61,9 @@ void DbDateEdit::onTextEdited()
     if (!field())
         return;
     bool editing = false;
+    m_startingEdit = true;
     guard([&] { editing = m_link->edit(); });
+    m_startingEdit = false;
     if (!editing) {
         reload();
         return;
@@ -75,7 +77,10 @@ void DbDateEdit::commitEdit()
     db::Field *f = field();
     if (!m_pending || !f)
         return;
-    if (!m_link->edit()) {
+    m_startingEdit = true;
+    const bool editing = m_link->edit();
+    m_startingEdit = false;
+    if (!editing) {
         reload();
         return;
     }

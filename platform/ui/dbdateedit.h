@@ -38,6 +38,7 @@ private:
     FieldLink *m_link;
     bool m_pending = false;
     bool m_reloading = false;
+    bool m_startingEdit = false;
 };
 
 } // namespace kovar::ui

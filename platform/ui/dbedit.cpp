@@ -60,7 +60,8 @@ void DbEdit::setUpperCase(bool upperCase)
 
 void DbEdit::reload()
 {
-    if (m_reloading)
+    // The edit state that typing starts must not wipe out what is being typed.
+    if (m_reloading || m_startingEdit)
         return;
     m_reloading = true;
     const db::Field *f = field();
@@ -93,7 +94,9 @@ void DbEdit::onTextEdited(const QString &typed)
     // The first keystroke puts the record into edit state; a dataset that cannot be edited
     // takes the typing back.
     bool editing = false;
+    m_startingEdit = true;
     guard([&] { editing = m_link->edit(); });
+    m_startingEdit = false;
     if (!editing) {
         reload();
         return;

@@ -51,6 +51,7 @@ private:
     bool m_upperCase = false;
     bool m_pending = false;
     bool m_reloading = false;
+    bool m_startingEdit = false;
 };
 
 } // namespace kovar::ui

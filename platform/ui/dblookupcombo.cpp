@@ -123,7 +123,7 @@ void DbLookupCombo::setKeyValue(const QVariant &key)
 void DbLookupCombo::reload()
 {
     const db::Field *f = m_link->field();
-    if (!f)
+    if (!f || m_reloading)
         return;
     m_reloading = true;
     const int row = rowOfKey(f->value());
@@ -136,16 +136,28 @@ void DbLookupCombo::onActivated(int index)
 {
     if (m_reloading)
         return;
+    const QVariant key = m_listModel->rawValue(index, KeyColumn);
     guard([&] {
-        m_key = m_listModel->rawValue(index, KeyColumn);
+        m_key = key;
         moveList(index);
         if (db::Field *f = m_link->field()) {
-            if (m_link->edit())
-                f->setValue(m_key);
-            else
+            // The edit state this starts must not show the old key again.
+            m_reloading = true;
+            bool editing = false;
+            try {
+                editing = m_link->edit();
+            } catch (...) {
+                m_reloading = false;
+                throw;
+            }
+            m_reloading = false;
+            if (!editing) {
                 reload();
+                return;
+            }
+            f->setValue(key);
         }
-        emit keyValueChanged(m_key);
+        emit keyValueChanged(key);
         emit closeUp();
     });
 }

@@ -60,7 +60,7 @@ int DbMemo::effectiveMaxLength() const
 
 void DbMemo::reload()
 {
-    if (m_reloading)
+    if (m_reloading || m_startingEdit)
         return;
     m_reloading = true;
     const db::Field *f = field();
@@ -92,7 +92,9 @@ void DbMemo::onContentsChanged()
     if (!field() || m_pending)
         return;
     bool editing = false;
+    m_startingEdit = true;
     guard([&] { editing = m_link->edit(); });
+    m_startingEdit = false;
     if (!editing) {
         reload();
         return;

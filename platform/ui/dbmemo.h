@@ -47,6 +47,7 @@ private:
     int m_maxLength = 0;
     bool m_pending = false;
     bool m_reloading = false;
+    bool m_startingEdit = false;
 };
 
 } // namespace kovar::ui
