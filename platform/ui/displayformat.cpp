@@ -41,6 +41,7 @@ struct NumberPattern
     int minDecimals = 0;
     int maxDecimals = 0;
     bool thousands = false;
+    bool hasDigits = false;
 };
 
 NumberPattern parsePattern(const QString &section)
@@ -89,6 +90,7 @@ NumberPattern parsePattern(const QString &section)
             *literal += c;
         }
     }
+    pattern.hasDigits = seenDigit;
     return pattern;
 }
 
@@ -108,6 +110,9 @@ QString applyPattern(double magnitude, const NumberPattern &pattern, bool *round
 {
     QString fixed = QString::number(magnitude, 'f', pattern.maxDecimals);
     *roundsToZero = fixed.toDouble() == 0.0;
+    // A section of text only ("'nada'") shows that text instead of the number.
+    if (!pattern.hasDigits)
+        return pattern.prefix;
     QString integer = fixed;
     QString fraction;
     const qsizetype point = fixed.indexOf(QLatin1Char('.'));
