@@ -50,6 +50,9 @@ QByteArray TranslationTable::qtProperty(const QObject *object, const QByteArray 
     if (property == Hint)
         return QByteArrayLiteral("toolTip");
     if (property == Caption || property == Title) {
+        // Grid columns and bands carry their own "caption".
+        if (object->metaObject()->indexOfProperty("caption") >= 0)
+            return QByteArrayLiteral("caption");
         if (window)
             return QByteArrayLiteral("windowTitle");
         if (qobject_cast<const QGroupBox *>(object) || qobject_cast<const QMenu *>(object))

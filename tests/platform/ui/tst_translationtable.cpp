@@ -1,3 +1,5 @@
+#include <platform/ui/gridband.h>
+#include <platform/ui/gridcolumn.h>
 #include <platform/ui/languagedispatcher.h>
 #include <platform/ui/translationtable.h>
 
@@ -48,6 +50,7 @@ private slots:
     void stringsFallBackToPortuguese_data();
     void stringsFallBackToPortuguese();
     void unknownComponentsAreIgnored();
+    void gridColumnsAndBands();
     void tableDiesWithScreen();
 
 private:
@@ -175,6 +178,24 @@ void tst_TranslationTable::unknownComponentsAreIgnored()
     table.apply(&screen, 3);
     table.apply(nullptr, 2);
     QCOMPARE(screen.novo->text(), QStringLiteral("&Novo"));
+}
+
+void tst_TranslationTable::gridColumnsAndBands()
+{
+    Screen screen;
+    auto *column = new GridColumn(QStringLiteral("colQtde"), QStringLiteral("Qtde"), QStringLiteral("QUANTIDADE"),
+                                  79, &screen);
+    auto *band = new GridBand(QStringLiteral("bandRelacionadas"), QStringLiteral("Solicitações Relacionadas"), &screen);
+    TranslationTable table;
+    table.add(QStringLiteral("colQtde"), TranslationTable::Caption, QStringLiteral("Qtde"), QStringLiteral("Cantidad"));
+    table.add(QStringLiteral("bandRelacionadas"), TranslationTable::Caption, QString(), QString(),
+              QStringLiteral("Related requests"));
+    table.apply(&screen, 2);
+    QCOMPARE(column->caption(), QStringLiteral("Cantidad"));
+    QCOMPARE(band->caption(), QStringLiteral("Solicitações Relacionadas"));
+    table.apply(&screen, 3);
+    QCOMPARE(column->caption(), QStringLiteral("Qtde"));
+    QCOMPARE(band->caption(), QStringLiteral("Related requests"));
 }
 
 void tst_TranslationTable::tableDiesWithScreen()
