@@ -68,6 +68,11 @@ kovar::ui::FlatButton *ToolBarStrip::addFlatButton(const QString &name, const QS
     auto *button = new kovar::ui::FlatButton(caption, kovar::ui::Glyphs::icon(glyph), hint, m_toolBar);
     button->setObjectName(name);
     button->setFixedSize(size);
+    // A smaller glyph and no frame padding, so that glyph and caption fit the button's 26 pixels.
+    button->setIconSize(QSize(GlyphSize, GlyphSize));
+    button->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; margin: 0px; border: none; }"
+                                         "QToolButton:hover { background: #e8eef8; }"
+                                         "QToolButton:pressed { background: #d0dcf0; }"));
     addButton(button);
     return button;
 }

@@ -25,6 +25,7 @@ public:
     static constexpr int TopStripHeight = 5;
     static constexpr int ToolBarHeight = 30;
     static constexpr int BevelHeight = 3;
+    static constexpr int GlyphSize = 12;
 
     explicit ToolBarStrip(QWidget *parent = nullptr);
 

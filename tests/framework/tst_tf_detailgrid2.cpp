@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QTest>
 
 #include <memory>
@@ -69,6 +71,8 @@ private slots:
     void enterKey_data();
     void enterKey();
     void onlyMenuEntriesChangeLanguage();
+
+    void screenshotShowsWhiteToolBar();
 
 private:
     std::unique_ptr<FrameworkSession> m_session;
@@ -411,6 +415,21 @@ void tst_TF_DetailGrid2::onlyMenuEntriesChangeLanguage()
     QCOMPARE(screen.menuItem(QStringLiteral("Exclui1"))->text(), QStringLiteral("&Delete"));
     m_session->setLanguage(1);
     QCOMPARE(screen.menuItem(QStringLiteral("Novo1"))->text(), QStringLiteral("&Novo"));
+}
+
+void tst_TF_DetailGrid2::screenshotShowsWhiteToolBar()
+{
+    m_session = std::make_unique<FrameworkSession>();
+    ItemTable items;
+    items.openAt(1);
+    ItemEditor2 screen;
+    screen.bind(items.query());
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    const QImage image = screen.grab().toImage();
+    QVERIFY(image.save(QDir::temp().filePath(QStringLiteral("F_DetailGrid2.png"))));
+    QCOMPARE(image.pixelColor(screen.width() - 5, 20), QColor(Qt::white));
+    screen.reject();
 }
 
 QTEST_MAIN(tst_TF_DetailGrid2)

@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QTest>
 
 #include <memory>
@@ -75,6 +77,8 @@ private slots:
     void enterKey();
     void escapeCloses();
     void languageSwitchRetranslates();
+
+    void screenshotShowsWhiteToolBar();
 
 private:
     std::unique_ptr<FrameworkSession> m_session;
@@ -619,6 +623,22 @@ void tst_TF_DetailGrid5::languageSwitchRetranslates()
     m_session->setLanguage(2);
     QCOMPARE(screen.B_Sair()->text(), QStringLiteral("&Salir"));
     QCOMPARE(screen.siLang_F_DetailGrid5()->string(QStringLiteral("IDS_1")), QStringLiteral("Desea gravar el registro?"));
+}
+
+void tst_TF_DetailGrid5::screenshotShowsWhiteToolBar()
+{
+    m_session = std::make_unique<FrameworkSession>();
+    ItemTable items;
+    items.openAt(1);
+    ItemDetail screen;
+    screen.bind(items.query());
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    const QImage image = screen.grab().toImage();
+    QVERIFY(image.save(QDir::temp().filePath(QStringLiteral("F_DetailGrid5.png"))));
+    QCOMPARE(image.pixelColor(screen.width() - 5, 3), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(screen.width() - 5, 20), QColor(Qt::white));
+    screen.reject();
 }
 
 QTEST_MAIN(tst_TF_DetailGrid5)

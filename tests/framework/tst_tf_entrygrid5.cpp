@@ -19,6 +19,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
@@ -154,6 +156,8 @@ private slots:
     void enterKey();
     void locateRunsExitCheckFirst();
     void languageSwitchRetranslates();
+
+    void screenshotShowsWhiteToolBar();
 
 private:
     std::unique_ptr<FrameworkSession> m_session;
@@ -499,6 +503,19 @@ void tst_TF_EntryGrid5::languageSwitchRetranslates()
     QCOMPARE(screen.B_Novo()->text(), QStringLiteral("&Novo"));
     QCOMPARE(screen.siLang_F_EntryGrid5()->string(QStringLiteral("IDS_0")), QStringLiteral("Listagem "));
     QCOMPARE(screen.windowTitle(), QStringLiteral("Itens"));
+}
+
+void tst_TF_EntryGrid5::screenshotShowsWhiteToolBar()
+{
+    m_session = std::make_unique<FrameworkSession>();
+    ItemList screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    const QImage image = screen.grab().toImage();
+    QVERIFY(image.save(QDir::temp().filePath(QStringLiteral("F_EntryGrid5.png"))));
+    // White behind the buttons and at the right end of the tool bar.
+    QCOMPARE(image.pixelColor(screen.width() - 5, 3), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(screen.width() - 5, 20), QColor(Qt::white));
 }
 
 QTEST_MAIN(tst_TF_EntryGrid5)
