@@ -3,6 +3,7 @@
 
 #include "hostoptions.h"
 #include "hostsession.h"
+#include "lastwindowwatcher.h"
 #include "moduleloader.h"
 #include "screencatcher.h"
 
@@ -25,15 +26,6 @@ struct ConnectionCloser
 {
     void operator()(PGconn *conn) const { PQfinish(conn); }
 };
-
-bool anyWindowVisible()
-{
-    for (const QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->isVisible())
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -79,8 +71,13 @@ int main(int argc, char *argv[])
     module.DBSync(nullptr, conn.get(), nullptr);
     module.ex_solicitacao_compra_usuario(nullptr, options.modal ? 1 : 0);
     // A modeless screen lives on the host's event loop until the last window closes.
-    if (!options.modal && anyWindowVisible())
+    if (!options.modal && kovar::host::LastWindowWatcher::anyWindowVisible()) {
+        kovar::host::LastWindowWatcher watcher;
+        app.setQuitOnLastWindowClosed(false);
+        app.installEventFilter(&watcher);
         app.exec();
+        app.removeEventFilter(&watcher);
+    }
     module.LibExit();
 
     if (catcher) {

@@ -9,7 +9,6 @@ namespace kovar::module {
 
 // Creates the screen that ex_solicitacao_compra_usuario opens: a new request lot browser, a
 // top-level form owned by the module's application window. It is not shown yet.
-// Returns nullptr while the module has no browser to offer.
 QDialog *createLotBrowser(QWidget *applicationWindow);
 
 // For tests of the entry points' life cycle: replaces the browser by another screen; an empty

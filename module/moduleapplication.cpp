@@ -134,14 +134,6 @@ QWidget *ModuleApplication::applicationWindow()
     return m_applicationWindow;
 }
 
-QStringList ModuleApplication::singletonNames() const
-{
-    QStringList names;
-    for (const Singleton &singleton : (m_singletons.isEmpty() ? singletonTable() : m_singletons))
-        names.append(singleton.name);
-    return names;
-}
-
 QStringList ModuleApplication::liveSingletons() const
 {
     QStringList names;

@@ -43,8 +43,7 @@ public:
     // Destroys the application object itself with everything it still owns.
     static void release();
 
-    // Names of the singletons in creation order, and of those alive now (for tests).
-    QStringList singletonNames() const;
+    // Names of the singletons alive now, in creation order (for tests).
     QStringList liveSingletons() const;
 
 private:

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include <libpq-fe.h>
 
@@ -16,6 +17,8 @@
 namespace {
 
 PGconn *s_conn = nullptr;
+// Like the real module, every screen has a hidden application window as its parent.
+QWidget *s_applicationWindow = nullptr;
 
 void log(const QString &line)
 {
@@ -39,7 +42,9 @@ void logQuery(const char *label, const char *sql)
 
 QDialog *createScreen()
 {
-    auto *screen = new QDialog(nullptr, Qt::Window);
+    if (!s_applicationWindow)
+        s_applicationWindow = new QWidget(nullptr, Qt::Window);
+    auto *screen = new QDialog(s_applicationWindow, Qt::Window);
     screen->setWindowTitle(QStringLiteral("Tela de teste"));
     auto *model = new QStandardItemModel(2, 2, screen);
     model->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nome")});
@@ -85,4 +90,6 @@ FAKE_EXPORT void ex_solicitacao_compra_usuario(void *, unsigned char modal)
 FAKE_EXPORT void LibExit()
 {
     log(QStringLiteral("LibExit connection=%1").arg(PQstatus(s_conn) == CONNECTION_OK ? "open" : "closed"));
+    delete s_applicationWindow;
+    s_applicationWindow = nullptr;
 }

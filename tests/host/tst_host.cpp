@@ -21,6 +21,7 @@ private slots:
     void modelessRunEndsWhenTheScreenCloses();
     void noScreenDoesNotHang();
     void realModuleRuns();
+    void realModuleExportsItsGridModeless();
     void badInput_data();
     void badInput();
 
@@ -157,11 +158,25 @@ void tst_Host::noScreenDoesNotHang()
 
 void tst_Host::realModuleRuns()
 {
-    // The real module loads, takes the session and releases it; until it has a screen to show,
-    // the run ends without one instead of waiting.
-    const Run run = runHost({QStringLiteral("--screenshot"), m_dir.filePath(QStringLiteral("r.png"))}, {}, KOVAR_REAL_MODULE_PATH);
-    QVERIFY2(run.exitCode == 0 || run.exitCode == 3, qPrintable(run.errors));
+    // The real module: the hand-over taken, the clocks in agreement (no warning), the lot browser
+    // shown modally with its data, pictured and closed.
+    const QString picture = m_dir.filePath(QStringLiteral("real.png"));
+    const Run run = runHost({QStringLiteral("--screenshot"), picture}, {}, KOVAR_REAL_MODULE_PATH);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
     QVERIFY2(!run.errors.contains(QLatin1String("message")), qPrintable(run.errors));
+    QVERIFY(!QImage(picture).isNull());
+}
+
+void tst_Host::realModuleExportsItsGridModeless()
+{
+    const QString csv = m_dir.filePath(QStringLiteral("real.csv"));
+    const Run run = runHost({QStringLiteral("--modeless"), QStringLiteral("--export"), csv}, {}, KOVAR_REAL_MODULE_PATH);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QVERIFY(lines.size() > 1);
+    QVERIFY(lines.first().endsWith(QLatin1String(",Cor")));
 }
 
 void tst_Host::badInput_data()
