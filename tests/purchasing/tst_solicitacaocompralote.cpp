@@ -22,6 +22,7 @@
 #include <tests/support/testdatabase.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QSet>
@@ -115,6 +116,8 @@ private slots:
     void lateRequestOfToday();
     void companyCombo();
     void emptiedDateGetsServerDate();
+    void emptiedDateRefilledBeforeLocate();
+    void emptyCompanyListMeansEveryCompany();
     void afterInsertDefaults();
     void descriptionRequired();
     void saveRecountsAndRewritesHeader_data();
@@ -470,6 +473,33 @@ void tst_SolicitacaoCompraLote::emptiedDateGetsServerDate()
     QCOMPARE(edit->date(), today);
     // Leaving a date edit does not re-query: the list keeps the period it was read with.
     QCOMPARE(screen->MainTable()->paramByName("data_inicial").value().toDate(), today.addDays(-30));
+}
+
+void tst_SolicitacaoCompraLote::emptiedDateRefilledBeforeLocate()
+{
+    auto screen = openScreen();
+    QApplication::setActiveWindow(screen.get());
+    QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    const QDate today = screen->edtDataFinal()->date();
+    screen->edtDataFinal()->setFocus();
+    QVERIFY(screen->edtDataFinal()->hasFocus());
+    screen->edtDataFinal()->clear();
+    screen->B_Localiza()->click();
+    QCOMPARE(screen->edtDataFinal()->date(), today);
+    QCOMPARE(screen->MainTable()->paramByName("data_final").value().toDate(), today);
+}
+
+void tst_SolicitacaoCompraLote::emptyCompanyListMeansEveryCompany()
+{
+    kovar::test::exec(m_admin.get(), QStringLiteral("create table tst_ue as select * from kovar.usuario_empresa"
+                                                    " where usuario = 'joao'; delete from kovar.usuario_empresa"
+                                                    " where usuario = 'joao'"));
+    auto screen = openScreen();
+    QVERIFY(screen->Q_Empresa()->isEmpty());
+    QCOMPARE(screen->MainTable()->paramByName("codigo_empresa").value().toInt(), 0);
+    QVERIFY(screen->MainTable()->active());
+    kovar::test::exec(m_admin.get(), QStringLiteral("insert into kovar.usuario_empresa select * from tst_ue;"
+                                                    " drop table tst_ue"));
 }
 
 void tst_SolicitacaoCompraLote::afterInsertDefaults()
