@@ -2,6 +2,7 @@
 
 #include "dberror.h"
 #include "query.h"
+#include "querydata_p.h"
 #include "valueconvert.h"
 
 #include <QLocale>
@@ -29,8 +30,16 @@ void Field::describe(int index, DataType type, int size, unsigned int typeOid, u
     m_modified = false;
 }
 
+int Field::browsedRecord() const
+{
+    return m_dataSet->m_state == DataSetState::Browse ? m_dataSet->d->storeRowOfCurrent() : -1;
+}
+
 QVariant Field::value() const
 {
+    const int row = browsedRecord();
+    if (row >= 0)
+        return m_dataSet->d->store.value(row, m_index);
     return m_dataSet->currentFieldValue(m_index);
 }
 
@@ -41,21 +50,47 @@ QVariant Field::oldValue() const
 
 bool Field::isNull() const
 {
+    const int row = browsedRecord();
+    if (row >= 0)
+        return m_dataSet->d->store.isNull(row, m_index);
     return m_dataSet->currentFieldIsNull(m_index);
 }
 
+// The readers below take the stored value straight from its record when the column holds the
+// asked type, and otherwise convert the field's value as usual: both give the same result.
+
 QString Field::asString() const
 {
+    const RecordStore &store = m_dataSet->d->store;
+    const int row = browsedRecord();
+    if (row >= 0 && store.kind(m_index) == RecordStore::Kind::Text)
+        return store.isNull(row, m_index) ? QString() : store.text(row, m_index);
     return textOf(value());
 }
 
 qint64 Field::asInteger() const
 {
+    const RecordStore &store = m_dataSet->d->store;
+    const int row = browsedRecord();
+    if (row >= 0 && !store.isNull(row, m_index)) {
+        const RecordStore::Kind kind = store.kind(m_index);
+        if (kind == RecordStore::Kind::Int32 || kind == RecordStore::Kind::Int64)
+            return store.integer(row, m_index);
+    }
     return integerOf(value());
 }
 
 double Field::asFloat() const
 {
+    const RecordStore &store = m_dataSet->d->store;
+    const int row = browsedRecord();
+    if (row >= 0 && !store.isNull(row, m_index)) {
+        switch (store.kind(m_index)) {
+        case RecordStore::Kind::Float: return store.real(row, m_index);
+        case RecordStore::Kind::Int32: case RecordStore::Kind::Int64: return double(store.integer(row, m_index));
+        default: break;
+        }
+    }
     return floatOf(value());
 }
 
@@ -66,11 +101,19 @@ bool Field::asBoolean() const
 
 QDate Field::asDate() const
 {
+    const RecordStore &store = m_dataSet->d->store;
+    const int row = browsedRecord();
+    if (row >= 0 && store.kind(m_index) == RecordStore::Kind::Date)
+        return store.isNull(row, m_index) ? QDate() : store.date(row, m_index);
     return dateOf(value());
 }
 
 QDateTime Field::asDateTime() const
 {
+    const RecordStore &store = m_dataSet->d->store;
+    const int row = browsedRecord();
+    if (row >= 0 && store.kind(m_index) == RecordStore::Kind::DateTime)
+        return store.isNull(row, m_index) ? QDateTime() : store.dateTime(row, m_index);
     return dateTimeOf(value());
 }
 

@@ -83,6 +83,9 @@ public:
 
 private:
     friend class Query;
+    // The dataset's store record of the current values when browsing a record as read, so that
+    // the readers skip the general path; negative otherwise.
+    int browsedRecord() const;
     void describe(int index, DataType type, int size, unsigned int typeOid, unsigned int tableOid,
                   int tableColumn);
 

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <cstdlib>
 #include <limits>
+#include <new>
 
 namespace kovar::db {
 
@@ -49,8 +51,9 @@ inline bool parseDouble(const char *text, int length, double &value)
     int decimals = -1;
     for (; p < end; ++p) {
         if (*p >= '0' && *p <= '9') {
+            if (++digitCount > 15)
+                break; // too many digits for one exact division
             mantissa = mantissa * 10 + (*p - '0');
-            ++digitCount;
             if (decimals >= 0)
                 ++decimals;
         } else if (*p == '.' && decimals < 0) {
@@ -75,15 +78,29 @@ inline int digits(const char *p, int count)
     return value;
 }
 
+inline bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
 // ISO "YYYY-MM-DD" (years of more than four digits and BC dates are not used by the suite).
+// The Julian day comes from the usual integer formula for the proleptic Gregorian calendar,
+// the same day QDate gives, without a calendar object per value.
 inline bool parseDate(const char *text, int length, qint32 &julianDay)
 {
+    static constexpr int DaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (length < 10 || text[4] != '-' || text[7] != '-')
         return false;
-    const QDate date(digits(text, 4), digits(text + 5, 2), digits(text + 8, 2));
-    if (!date.isValid())
+    const int year = digits(text, 4);
+    const int month = digits(text + 5, 2);
+    const int day = digits(text + 8, 2);
+    if (month < 1 || month > 12 || day < 1
+        || day > DaysInMonth[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0))
         return false;
-    julianDay = qint32(date.toJulianDay());
+    const int a = (14 - month) / 12;
+    const qint64 y = qint64(year) + 4800 - a;
+    const int m = month + 12 * a - 3;
+    julianDay = qint32(day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045);
     return true;
 }
 
@@ -125,21 +142,31 @@ inline int hexValue(char c)
     return 0;
 }
 
+// A date-time of a fixed UTC offset (seconds), from its local Julian day and time of day. With
+// no offset it is a UTC date-time, which Qt keeps without an allocation.
+inline QDateTime fixedOffsetDateTime(qint64 julianDay, int msOfDay, int offset)
+{
+    constexpr qint64 UnixEpochJulianDay = 2440588;
+    const qint64 wall = (julianDay - UnixEpochJulianDay) * MsPerDay + msOfDay;
+    if (offset == 0)
+        return QDateTime::fromMSecsSinceEpoch(wall, Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(wall - qint64(offset) * 1000, Qt::OffsetFromUTC, offset);
+}
+
 // A local date-time built from the day's UTC offset: constructing a QDateTime in local time asks
 // the time-zone rules on every call (about a microsecond), which a 50,000-row walk would feel.
 // The offset is looked up once per day; on a day whose offset changes (DST), the slow exact path.
-QDateTime localDateTime(qint64 julianDay, int msOfDay)
+QDateTime localDateTimeOf(qint64 julianDay, int msOfDay)
 {
     thread_local QHash<qint64, int> offsets;
     thread_local qint64 lastDay = std::numeric_limits<qint64>::min();
     thread_local int lastOffset = 0;
     constexpr int Changing = std::numeric_limits<int>::min();
-    const QDate date = QDate::fromJulianDay(julianDay);
-    const QTime time = QTime::fromMSecsSinceStartOfDay(msOfDay);
     if (julianDay == lastDay)
-        return QDateTime(date, time, Qt::OffsetFromUTC, lastOffset);
+        return fixedOffsetDateTime(julianDay, msOfDay, lastOffset);
     auto it = offsets.constFind(julianDay);
     if (it == offsets.constEnd()) {
+        const QDate date = QDate::fromJulianDay(julianDay);
         const int start = QDateTime(date, QTime(0, 0)).offsetFromUtc();
         const int end = QDateTime(date, QTime(23, 59, 59)).offsetFromUtc();
         if (offsets.size() > 100000)
@@ -147,23 +174,27 @@ QDateTime localDateTime(qint64 julianDay, int msOfDay)
         it = offsets.insert(julianDay, start == end ? start : Changing);
     }
     if (*it == Changing)
-        return QDateTime(date, time);
+        return QDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(msOfDay));
     lastDay = julianDay;
     lastOffset = *it;
-    return QDateTime(date, time, Qt::OffsetFromUTC, lastOffset);
+    return fixedOffsetDateTime(julianDay, msOfDay, lastOffset);
 }
 
-void appendBytea(QByteArray &arena, const char *text, int length)
+// Decodes a bytea value into `out` (room for `length` bytes: the decoded form is never longer);
+// returns the decoded size.
+size_t decodeBytea(char *out, const char *text, int length)
 {
     if (length >= 2 && text[0] == '\\' && text[1] == 'x') {
+        size_t size = 0;
         for (int i = 2; i + 1 < length; i += 2)
-            arena.append(char(hexValue(text[i]) << 4 | hexValue(text[i + 1])));
-        return;
+            out[size++] = char(hexValue(text[i]) << 4 | hexValue(text[i + 1]));
+        return size;
     }
     size_t size = 0;
     unsigned char *raw = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
-    arena.append(reinterpret_cast<const char *>(raw), qsizetype(size));
+    std::memcpy(out, raw, size);
     PQfreemem(raw);
+    return size;
 }
 
 } // namespace
@@ -202,39 +233,67 @@ inline void put(uchar *at, T value)
     std::memcpy(at, &value, sizeof(T));
 }
 
-template <typename T>
-inline T get(const uchar *at)
+} // namespace
+
+namespace {
+
+// A growing block for the text arena: doubled when full, trimmed once at the end.
+struct Arena
 {
-    T value;
-    std::memcpy(&value, at, sizeof(T));
-    return value;
-}
+    char *data = nullptr;
+    size_t size = 0;
+    size_t capacity = 0;
+
+    char *reserve(size_t more)
+    {
+        if (size + more > capacity || !data) {
+            capacity = std::max({capacity * 2, size + more, size_t(64)});
+            data = static_cast<char *>(std::realloc(data, capacity));
+            if (!data)
+                throw std::bad_alloc();
+        }
+        return data + size;
+    }
+};
 
 } // namespace
 
 void RecordStore::load(PGresult *result, const std::vector<Kind> &kinds, const std::vector<DataType> &types)
 {
     clear();
-    m_rows = PQntuples(result);
+    const int rows = PQntuples(result);
     const int columns = PQnfields(result);
     const size_t nullBytes = (size_t(columns) + 7) / 8;
     size_t offset = nullBytes;
     m_columns.reserve(size_t(columns));
-    qsizetype arenaSize = 0;
+    bool hasText = false;
     for (int c = 0; c < columns; ++c) {
         const Kind kind = kinds[size_t(c)];
         m_columns.push_back(Column{kind, types[size_t(c)], quint32(offset)});
         offset += widthOf(kind);
-        if (kind == Kind::Text || kind == Kind::Bytes) {
-            for (int r = 0; r < m_rows; ++r)
-                arenaSize += PQgetlength(result, r, c);
-        }
+        hasText = hasText || kind == Kind::Text || kind == Kind::Bytes;
     }
     m_recordSize = offset;
-    m_data.assign(m_recordSize * size_t(m_rows), 0);
-    m_arena.reserve(arenaSize + 1);
-    for (int r = 0; r < m_rows; ++r) {
-        uchar *record = m_data.data() + size_t(r) * m_recordSize;
+    auto *data = static_cast<uchar *>(std::malloc(std::max<size_t>(1, m_recordSize * size_t(rows))));
+    if (!data)
+        throw std::bad_alloc();
+    m_data = data;
+    // The arena starts at the text size of the first rows, scaled to the whole result.
+    Arena arena;
+    if (hasText && rows > 0) {
+        const int sample = std::min(rows, 64);
+        size_t sampled = 0;
+        for (int r = 0; r < sample; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                if (m_columns[size_t(c)].kind == Kind::Text || m_columns[size_t(c)].kind == Kind::Bytes)
+                    sampled += size_t(PQgetlength(result, r, c));
+            }
+        }
+        arena.reserve(sampled * size_t(rows) / size_t(sample) + sampled + 64);
+    }
+    for (int r = 0; r < rows; ++r) {
+        uchar *record = data + size_t(r) * m_recordSize;
+        std::memset(record, 0, nullBytes);
         for (int c = 0; c < columns; ++c) {
             const Column &col = m_columns[size_t(c)];
             const int length = PQgetlength(result, r, c);
@@ -277,13 +336,15 @@ void RecordStore::load(PGresult *result, const std::vector<Kind> &kinds, const s
             }
             case Kind::Text:
             case Kind::Bytes: {
-                const quint32 start = quint32(m_arena.size());
+                char *out = arena.reserve(size_t(length));
+                size_t size = size_t(length);
                 if (col.kind == Kind::Text)
-                    m_arena.append(text, length);
+                    std::memcpy(out, text, size);
                 else
-                    appendBytea(m_arena, text, length);
-                put(at, start);
-                put(at + 4, quint32(m_arena.size()) - start);
+                    size = decodeBytea(out, text, length);
+                put(at, quint32(arena.size));
+                put(at + 4, quint32(size));
+                arena.size += size;
                 break;
             }
             }
@@ -292,16 +353,28 @@ void RecordStore::load(PGresult *result, const std::vector<Kind> &kinds, const s
                 record[c >> 3] |= uchar(1u << (c & 7));
         }
     }
-    m_arena.squeeze();
+    if (arena.data && arena.capacity > arena.size + arena.size / 8) {
+        if (char *trimmed = static_cast<char *>(std::realloc(arena.data, std::max<size_t>(1, arena.size))))
+            arena.data = trimmed;
+        arena.capacity = std::max<size_t>(1, arena.size);
+    }
+    m_arena = arena.data;
+    m_arenaSize = arena.capacity;
+    m_rows = rows;
+}
+
+QDateTime RecordStore::localDateTime(qint64 value)
+{
+    const qint64 day = value / MsPerDay;
+    return localDateTimeOf(day, int(value - day * MsPerDay));
 }
 
 QVariant RecordStore::value(int row, int column) const
 {
     const Column &col = m_columns[size_t(column)];
-    const uchar *record = m_data.data() + size_t(row) * m_recordSize;
-    if ((record[column >> 3] >> (column & 7)) & 1u)
+    if (isNull(row, column))
         return nullOf(col.type);
-    const uchar *at = record + col.offset;
+    const uchar *at = record(row) + col.offset;
     switch (col.kind) {
     case Kind::Int32: return QVariant(qint64(get<qint32>(at)));
     case Kind::Int64: return QVariant(get<qint64>(at));
@@ -309,15 +382,10 @@ QVariant RecordStore::value(int row, int column) const
     case Kind::Bool: return QVariant(get<qint32>(at) != 0);
     case Kind::Date: return QVariant(QDate::fromJulianDay(get<qint32>(at)));
     case Kind::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(get<qint32>(at)));
-    case Kind::DateTime: {
-        const qint64 value = get<qint64>(at);
-        const qint64 day = value / MsPerDay;
-        return QVariant(localDateTime(day, int(value - day * MsPerDay)));
-    }
-    case Kind::Text:
-        return QVariant(QString::fromUtf8(m_arena.constData() + get<quint32>(at), qsizetype(get<quint32>(at + 4))));
+    case Kind::DateTime: return QVariant(localDateTime(get<qint64>(at)));
+    case Kind::Text: return QVariant(text(row, column));
     case Kind::Bytes:
-        return QVariant(m_arena.mid(qsizetype(get<quint32>(at)), qsizetype(get<quint32>(at + 4))));
+        return QVariant(QByteArray(m_arena + get<quint32>(at), qsizetype(get<quint32>(at + 4))));
     }
     return QVariant();
 }
@@ -327,37 +395,18 @@ void RecordStore::clear()
     m_rows = 0;
     m_recordSize = 0;
     m_columns.clear();
-    m_data.clear();
-    m_data.shrink_to_fit();
-    m_arena.clear();
+    m_columns.shrink_to_fit();
+    std::free(m_data);
+    m_data = nullptr;
+    std::free(m_arena);
+    m_arena = nullptr;
+    m_arenaSize = 0;
 }
 
 qint64 RecordStore::memoryUsage() const
 {
-    return qint64(m_data.capacity()) + m_arena.capacity() + qint64(m_columns.capacity() * sizeof(Column));
-}
-
-QVariant QueryData::baseValue(const RowRef &row, int column) const
-{
-    if (row.base >= 0)
-        return store.value(row.base, column);
-    return buffers[size_t(-row.base - 1)].at(column);
-}
-
-QVariant QueryData::currentValue(const RowRef &row, int column) const
-{
-    if (row.current >= 0)
-        return buffers[size_t(row.current)].at(column);
-    return baseValue(row, column);
-}
-
-bool QueryData::currentIsNull(const RowRef &row, int column) const
-{
-    if (row.current >= 0)
-        return buffers[size_t(row.current)].at(column).isNull();
-    if (row.base >= 0)
-        return store.isNull(row.base, column);
-    return buffers[size_t(-row.base - 1)].at(column).isNull();
+    return qint64(m_recordSize * size_t(m_rows)) + qint64(m_arenaSize)
+        + qint64(m_columns.capacity() * sizeof(Column));
 }
 
 QList<QVariant> QueryData::rowValues(const RowRef &row) const
