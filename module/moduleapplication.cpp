@@ -86,10 +86,10 @@ QList<ModuleApplication::Singleton> ModuleApplication::singletonTable()
 {
     // Creation order. The shared search dialogs come first: F_PesquisaGlobal, F_PesquisaGlobal2
     // and F_PesquisaGlobal5 (released by LibExit) and F_PesquisaGlobal5Report (which stays with
-    // the application object); the framework keeps their own order.
+    // the application window and goes with it); the framework keeps their own order.
     return {
         {QStringLiteral("SearchDialogs"),
-         [](ModuleApplication &) { framework::createSearchDialogs(); },
+         [](ModuleApplication &app) { framework::createSearchDialogs(app.applicationWindow()); },
          [] { framework::destroySearchDialogs(); }, true},
         {QStringLiteral("F_Erro"),
          [](ModuleApplication &app) { session::F_Erro = new session::TF_Erro(app.applicationWindow()); },

@@ -3,9 +3,12 @@
 #include <tests/session/hostconnection.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QtTest>
 
 #include <dlfcn.h>
+
+#include <algorithm>
 
 class tst_EntryPoints : public QObject
 {
@@ -18,12 +21,19 @@ private slots:
 
 private:
     void runModule(kovar::test::HostConnection &host);
+    static bool visibleWindow();
 };
 
 void tst_EntryPoints::initTestCase()
 {
     qputenv("TZ", "UTC");
     tzset();
+}
+
+bool tst_EntryPoints::visibleWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget *w) { return w->isVisible(); });
 }
 
 void tst_EntryPoints::runModule(kovar::test::HostConnection &host)
@@ -42,9 +52,29 @@ void tst_EntryPoints::runModule(kovar::test::HostConnection &host)
     dbSync(nullptr, host.get(), nullptr);
     QCOMPARE(host.scalar(QStringLiteral("select count(*) from kovar.kovar_session")), QStringLiteral("0"));
 
-    open(nullptr, 1);  // reads the server clock; the clocks agree
-    open(nullptr, 0);
+    // Modal: the browser runs its own loop until it is closed.
+    QString modalScreen;
+    QTimer closer; // the screen loads its data before its loop starts: look until it is up
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *screen = qobject_cast<QDialog *>(w); screen && screen->isVisible() && screen->isModal()) {
+                modalScreen = screen->objectName();
+                screen->reject();
+                closer.stop();
+            }
+        }
+    });
+    closer.start();
+    open(nullptr, 1); // the clocks agree
+    closer.stop();
+    QCOMPARE(modalScreen, QStringLiteral("F_SolicitacaoCompraLote"));
+    QVERIFY(!visibleWindow());
+
+    open(nullptr, 0); // modeless: returns at once with the screen shown
+    QVERIFY(visibleWindow());
     libExit();
+    QVERIFY(!visibleWindow()); // nothing of the module outlives LibExit
     QVERIFY(host.isOpen());
     QCOMPARE(dlclose(library), 0);
     QVERIFY(host.isOpen());

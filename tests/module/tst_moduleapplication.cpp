@@ -105,8 +105,10 @@ void tst_ModuleApplication::startUpCreatesTheSingletonsInOrder()
     ModuleApplication &app = ModuleApplication::instance();
     QCOMPARE(app.liveSingletons(), QStringList({QStringLiteral("SearchDialogs"), QStringLiteral("F_Erro"),
                                                 QStringLiteral("DataModule_Library")}));
+    QVERIFY(kovar::framework::F_PesquisaGlobal);
     QVERIFY(kovar::framework::F_PesquisaGlobal2);
     QVERIFY(kovar::framework::F_PesquisaGlobal5);
+    QVERIFY(kovar::framework::F_PesquisaGlobal5Report);
     QVERIFY(F_Erro);
     QVERIFY(DataModule_Library);
     QCOMPARE(F_Erro->parentWidget(), app.applicationWindow());
@@ -196,11 +198,16 @@ void tst_ModuleApplication::libExitReleasesAndKeepsTheHostConnection()
     app.dbSync(m_host->get());
     QVERIFY(kovar::ui::hasUnhandledExceptionHandler());
     app.libExit();
+    QVERIFY(!kovar::framework::F_PesquisaGlobal);
     QVERIFY(!kovar::framework::F_PesquisaGlobal2);
     QVERIFY(!kovar::framework::F_PesquisaGlobal5);
     QVERIFY(!F_Erro);
     QVERIFY(!DataModule_Library);
     QVERIFY(app.liveSingletons().isEmpty());
+    // The dialog with report stays with the application object until the library goes.
+    QVERIFY(kovar::framework::F_PesquisaGlobal5Report);
+    ModuleApplication::release();
+    QVERIFY(!kovar::framework::F_PesquisaGlobal5Report);
     QVERIFY(!kovar::ui::hasUnhandledExceptionHandler());
     QVERIFY(m_host->isOpen());
     QCOMPARE(m_host->scalar(QStringLiteral("select current_user")), QStringLiteral("kovar_user"));
