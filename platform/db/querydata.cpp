@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QHash>
 #include <QTime>
 
 #include <libpq-fe.h>
@@ -155,29 +154,31 @@ inline QDateTime fixedOffsetDateTime(qint64 julianDay, int msOfDay, int offset)
 
 // A local date-time built from the day's UTC offset: constructing a QDateTime in local time asks
 // the time-zone rules on every call (about a microsecond), which a 50,000-row walk would feel.
-// The offset is looked up once per day; on a day whose offset changes (DST), the slow exact path.
+// The offset is looked up once per day and kept in a small direct-mapped table (a row's
+// date-time columns usually fall on a handful of days); on a day whose offset changes (DST), the
+// slow exact path.
 QDateTime localDateTimeOf(qint64 julianDay, int msOfDay)
 {
-    thread_local QHash<qint64, int> offsets;
-    thread_local qint64 lastDay = std::numeric_limits<qint64>::min();
-    thread_local int lastOffset = 0;
     constexpr int Changing = std::numeric_limits<int>::min();
-    if (julianDay == lastDay)
-        return fixedOffsetDateTime(julianDay, msOfDay, lastOffset);
-    auto it = offsets.constFind(julianDay);
-    if (it == offsets.constEnd()) {
+    constexpr int Slots = 256;
+    struct Offsets
+    {
+        qint64 dayPlusOne[Slots]; // 0: empty slot
+        int offset[Slots];
+    };
+    thread_local Offsets cache{}; // trivial: no construction guard on each access
+    Offsets &c = cache;
+    const int slot = int(quint64(julianDay) % Slots);
+    if (c.dayPlusOne[slot] != julianDay + 1) {
         const QDate date = QDate::fromJulianDay(julianDay);
         const int start = QDateTime(date, QTime(0, 0)).offsetFromUtc();
         const int end = QDateTime(date, QTime(23, 59, 59)).offsetFromUtc();
-        if (offsets.size() > 100000)
-            offsets.clear();
-        it = offsets.insert(julianDay, start == end ? start : Changing);
+        c.dayPlusOne[slot] = julianDay + 1;
+        c.offset[slot] = start == end ? start : Changing;
     }
-    if (*it == Changing)
+    if (c.offset[slot] == Changing)
         return QDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(msOfDay));
-    lastDay = julianDay;
-    lastOffset = *it;
-    return fixedOffsetDateTime(julianDay, msOfDay, lastOffset);
+    return fixedOffsetDateTime(julianDay, msOfDay, c.offset[slot]);
 }
 
 // Decodes a bytea value into `out` (room for `length` bytes: the decoded form is never longer);
@@ -361,6 +362,55 @@ void RecordStore::load(PGresult *result, const std::vector<Kind> &kinds, const s
     m_arena = arena.data;
     m_arenaSize = arena.capacity;
     m_rows = rows;
+}
+
+// Well-formed one- to three-byte sequences, which is what the suite's text is made of (ASCII
+// with accented letters), are decoded here in one pass into a string of the right size; anything
+// else (four-byte sequences, invalid or overlong bytes, surrogates) goes to Qt's own decoder, so
+// that its replacement rules apply.
+QString RecordStore::decodeText(const char *text, qsizetype length)
+{
+    // Qt drops a leading byte order mark: leave such text to it.
+    if (length == 0 || (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0))
+        return QString::fromUtf8(text, length);
+    QString out(length, Qt::Uninitialized);
+    char16_t *const start = reinterpret_cast<char16_t *>(out.data());
+    char16_t *dst = start;
+    const auto *p = reinterpret_cast<const uchar *>(text);
+    const uchar *const end = p + length;
+    while (p < end) {
+        // Runs of ASCII go eight bytes at a time.
+        while (end - p >= 8) {
+            quint64 chunk;
+            std::memcpy(&chunk, p, sizeof chunk);
+            if (chunk & 0x8080808080808080ull)
+                break;
+            for (int i = 0; i < 8; ++i)
+                dst[i] = p[i];
+            dst += 8;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const uchar b = *p;
+        if (b < 0x80) {
+            *dst++ = b;
+            ++p;
+        } else if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            *dst++ = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
+        } else if ((b & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            const char16_t c = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))
+                return QString::fromUtf8(text, length);
+            *dst++ = c;
+            p += 3;
+        } else {
+            return QString::fromUtf8(text, length);
+        }
+    }
+    out.resize(dst - start);
+    return out;
 }
 
 QDateTime RecordStore::localDateTime(qint64 value)

@@ -55,7 +55,7 @@ public:
     QString text(int row, int column) const
     {
         const uchar *at = cell(row, column);
-        return QString::fromUtf8(m_arena + get<quint32>(at), qsizetype(get<quint32>(at + 4)));
+        return decodeText(m_arena + get<quint32>(at), qsizetype(get<quint32>(at + 4)));
     }
 
     void clear();
@@ -63,6 +63,8 @@ public:
     qint64 memoryUsage() const;
 
     static Kind kindForOid(unsigned int oid);
+    // The text of a UTF-8 value; the same QString as QString::fromUtf8, made in one pass.
+    static QString decodeText(const char *text, qsizetype length);
     // Milliseconds since the start of the Julian day 0 as a local date-time.
     static QDateTime localDateTime(qint64 value);
 

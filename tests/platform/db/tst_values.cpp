@@ -19,6 +19,9 @@ private slots:
     void initTestCase();
     void read_data();
     void read();
+    void readersAgreeWhileBrowsingAndEditing_data();
+    void readersAgreeWhileBrowsingAndEditing();
+    void readersAcrossRowsWithNulls();
     void write_data();
     void write();
     void looseNumbersMatchIntegerColumns_data();
@@ -73,6 +76,16 @@ void TestValues::read_data()
     QTest::newRow("time") << "time '10:20:30'" << DataType::Time << QVariant(QTime(10, 20, 30));
     QTest::newRow("bytea") << "'\\x00ff41'::bytea" << DataType::Bytes << QVariant(QByteArray("\x00\xff" "A", 3));
     QTest::newRow("interval read as text") << "interval '1 day'" << DataType::String << QVariant("1 day");
+    QTest::newRow("text ascii") << "'Material 123'::text" << DataType::String << QVariant("Material 123");
+    QTest::newRow("text two-byte letters") << "'Ação, pé, número'::text" << DataType::String
+                                           << QVariant("Ação, pé, número");
+    QTest::newRow("text three-byte signs") << "'preço € 5 – 日本'::text" << DataType::String
+                                           << QVariant("preço € 5 – 日本");
+    QTest::newRow("text four-byte emoji") << "'caixa 📦 ok'::text" << DataType::String << QVariant("caixa 📦 ok");
+    QTest::newRow("text with a byte order mark, read as Qt reads it") << "E'\\uFEFFinício'::text" << DataType::String
+                                               << QVariant(QString::fromUtf8("\xEF\xBB\xBF" "in\xC3\xAD" "cio"));
+    QTest::newRow("text long accented") << "repeat('ção', 200)" << DataType::String
+                                        << QVariant(QString("ção").repeated(200));
 }
 
 void TestValues::read()
@@ -90,6 +103,101 @@ void TestValues::read()
     QCOMPARE(v->value().metaType(), expected.metaType());
     QCOMPARE(v->value(), expected);
     QCOMPARE(v->oldValue(), expected);
+}
+
+namespace {
+
+// What every reader of a field gives, or "throws" when it refuses the value.
+QVariantList readings(const Field *field)
+{
+    auto attempt = [](const std::function<QVariant()> &read) {
+        try {
+            return read();
+        } catch (const DbError &) {
+            return QVariant(QStringLiteral("throws"));
+        }
+    };
+    return {
+        attempt([&] { return field->value(); }),
+        attempt([&] { return QVariant(field->isNull()); }),
+        attempt([&] { return QVariant(field->asString()); }),
+        attempt([&] { return QVariant(field->asInteger()); }),
+        attempt([&] { return QVariant(field->asFloat()); }),
+        attempt([&] { return QVariant(field->asBoolean()); }),
+        attempt([&] { return QVariant(field->asDate()); }),
+        attempt([&] { return QVariant(field->asDateTime()); }),
+        attempt([&] { return QVariant(field->asBytes()); }),
+        attempt([&] { return QVariant(field->displayText()); }),
+    };
+}
+
+} // namespace
+
+// Browsing reads the stored record directly; editing reads the edit buffer through the general
+// conversions. Both must give the same answers for every type.
+void TestValues::readersAgreeWhileBrowsingAndEditing_data()
+{
+    read_data();
+}
+
+void TestValues::readersAgreeWhileBrowsingAndEditing()
+{
+    QFETCH(QString, expression);
+    QFETCH(QVariant, expected);
+
+    Query q("Data_Base");
+    q.setCachedUpdates(true);
+    q.sql() << "select " + expression + " as v";
+    q.open();
+    const QVariantList browsing = readings(q.field(0));
+    QCOMPARE(browsing.at(0), expected);
+    q.edit();
+    QCOMPARE(q.state(), DataSetState::Edit);
+    const QVariantList editing = readings(q.field(0));
+    for (qsizetype i = 0; i < browsing.size(); ++i) {
+        QCOMPARE(browsing.at(i).metaType(), editing.at(i).metaType());
+        QCOMPARE(browsing.at(i), editing.at(i));
+    }
+}
+
+// A walk over rows where nulls come and go: each reader sees its own row, nulls included, and a
+// changed record reads its new values.
+void TestValues::readersAcrossRowsWithNulls()
+{
+    Query q("Data_Base");
+    q.setCachedUpdates(true);
+    q.sql() << "select g as n, case when g % 2 = 0 then null else 'item ' || g end as s,"
+            << "  case when g % 3 = 0 then null else g * 1.25 end::numeric(10,2) as x,"
+            << "  case when g % 2 = 1 then null else date '2024-01-01' + g end as d,"
+            << "  case when g % 4 = 0 then null else timestamp '2024-01-01 08:00' + g * interval '1 hour' end as t"
+            << "from generate_series(1, 12) g order by g";
+    q.open();
+    int rows = 0;
+    for (; !q.eof(); q.next()) {
+        const int g = int(q.field(0)->asInteger());
+        QCOMPARE(g, ++rows);
+        QCOMPARE(q.field(1)->isNull(), g % 2 == 0);
+        QCOMPARE(q.field(1)->asString(), g % 2 == 0 ? QString() : QString("item %1").arg(g));
+        QCOMPARE(q.field(2)->isNull(), g % 3 == 0);
+        QCOMPARE(q.field(2)->asFloat(), g % 3 == 0 ? 0.0 : g * 1.25);
+        QCOMPARE(q.field(3)->asDate(), g % 2 == 1 ? QDate() : QDate(2024, 1, 1).addDays(g));
+        QCOMPARE(q.field(4)->asDateTime(),
+                 g % 4 == 0 ? QDateTime() : QDateTime(QDate(2024, 1, 1), QTime(8, 0)).addSecs(3600 * g));
+        QCOMPARE(q.field(4)->asDateTime().time(), g % 4 == 0 ? QTime() : QTime((8 + g) % 24, 0));
+    }
+    QCOMPARE(rows, 12);
+    q.setRecNo(3);
+    q.edit();
+    q.field(1)->setAsString("changed");
+    q.field(2)->clear();
+    q.post();
+    q.first();
+    q.setRecNo(3);
+    QCOMPARE(q.field(1)->asString(), QString("changed"));
+    QVERIFY(q.field(2)->isNull());
+    QCOMPARE(q.field(2)->asFloat(), 0.0);
+    q.setRecNo(5);
+    QCOMPARE(q.field(1)->asString(), QString("item 5"));
 }
 
 QVariant TestValues::readBack(const QString &column, const QString &sqlType, const std::function<void(Param &)> &bind)
