@@ -1,17 +1,13 @@
 #include "dbdateedit.h"
 
-#include "exceptionguard.h"
-#include "fieldlink.h"
-
 #include <platform/db/field.h>
 
 namespace kovar::ui {
 
 DbDateEdit::DbDateEdit(QWidget *parent)
-    : DateEdit(parent)
-    , m_link(new FieldLink(this))
+    : DataAwareControl<DateEdit>(parent)
 {
-    connect(m_link, &FieldLink::reload, this, &DbDateEdit::reload);
+    connect(link(), &FieldLink::reload, this, &DbDateEdit::reload);
     connect(this, &QLineEdit::textEdited, this, &DbDateEdit::onTextEdited);
     // A date picked in the calendar counts as typed.
     connect(this, &DateEdit::dateChanged, this, [this] {
@@ -20,34 +16,9 @@ DbDateEdit::DbDateEdit(QWidget *parent)
     });
 }
 
-void DbDateEdit::setDataSource(db::DataSource *source)
-{
-    m_link->setDataSource(source);
-}
-
-db::DataSource *DbDateEdit::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void DbDateEdit::setDataField(const QString &fieldName)
-{
-    m_link->setFieldName(fieldName);
-}
-
-QString DbDateEdit::dataField() const
-{
-    return m_link->fieldName();
-}
-
-db::Field *DbDateEdit::field() const
-{
-    return m_link->field();
-}
-
 void DbDateEdit::reload()
 {
-    if (m_reloading || m_startingEdit)
+    if (m_reloading || startingEdit())
         return;
     m_reloading = true;
     const db::Field *f = field();
@@ -60,11 +31,7 @@ void DbDateEdit::onTextEdited()
 {
     if (!field())
         return;
-    bool editing = false;
-    m_startingEdit = true;
-    guard([&] { editing = m_link->edit(); });
-    m_startingEdit = false;
-    if (!editing) {
+    if (!tryStartEdit()) {
         reload();
         return;
     }
@@ -77,10 +44,7 @@ void DbDateEdit::commitEdit()
     db::Field *f = field();
     if (!m_pending || !f)
         return;
-    m_startingEdit = true;
-    const bool editing = m_link->edit();
-    m_startingEdit = false;
-    if (!editing) {
+    if (!startEdit()) {
         reload();
         return;
     }

@@ -1,8 +1,6 @@
 #include "dbedit.h"
 
 #include "displayformat.h"
-#include "exceptionguard.h"
-#include "fieldlink.h"
 #include "fieldvalue.h"
 
 #include <platform/db/field.h>
@@ -12,36 +10,10 @@
 namespace kovar::ui {
 
 DbEdit::DbEdit(QWidget *parent)
-    : LineEdit(parent)
-    , m_link(new FieldLink(this))
+    : DataAwareControl<LineEdit>(parent)
 {
-    connect(m_link, &FieldLink::reload, this, &DbEdit::reload);
+    connect(link(), &FieldLink::reload, this, &DbEdit::reload);
     connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
-}
-
-void DbEdit::setDataSource(db::DataSource *source)
-{
-    m_link->setDataSource(source);
-}
-
-db::DataSource *DbEdit::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void DbEdit::setDataField(const QString &fieldName)
-{
-    m_link->setFieldName(fieldName);
-}
-
-QString DbEdit::dataField() const
-{
-    return m_link->fieldName();
-}
-
-db::Field *DbEdit::field() const
-{
-    return m_link->field();
 }
 
 void DbEdit::setDigitsOnly(bool digitsOnly)
@@ -61,7 +33,7 @@ void DbEdit::setUpperCase(bool upperCase)
 void DbEdit::reload()
 {
     // The edit state that typing starts must not wipe out what is being typed.
-    if (m_reloading || m_startingEdit)
+    if (m_reloading || startingEdit())
         return;
     m_reloading = true;
     const db::Field *f = field();
@@ -93,11 +65,7 @@ void DbEdit::onTextEdited(const QString &typed)
     }
     // The first keystroke puts the record into edit state; a dataset that cannot be edited
     // takes the typing back.
-    bool editing = false;
-    m_startingEdit = true;
-    guard([&] { editing = m_link->edit(); });
-    m_startingEdit = false;
-    if (!editing) {
+    if (!tryStartEdit()) {
         reload();
         return;
     }

@@ -2,7 +2,6 @@
 
 #include "datasetmodel.h"
 #include "exceptionguard.h"
-#include "fieldlink.h"
 #include "fieldvalue.h"
 #include "gridcolumn.h"
 
@@ -17,14 +16,13 @@ constexpr int KeyColumn = 1;
 } // namespace
 
 DbLookupCombo::DbLookupCombo(QWidget *parent)
-    : QComboBox(parent)
+    : DataAwareControl<QComboBox>(parent)
     , m_listModel(new DataSetModel(this))
-    , m_link(new FieldLink(this))
 {
     setModel(m_listModel);
     setModelColumn(ListColumn);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    connect(m_link, &FieldLink::reload, this, &DbLookupCombo::reload);
+    connect(link(), &FieldLink::reload, this, &DbLookupCombo::reload);
     connect(this, &QComboBox::activated, this, &DbLookupCombo::onActivated);
     // A re-read list keeps the chosen key when it is still there.
     connect(m_listModel, &QAbstractItemModel::modelReset, this, [this] {
@@ -66,26 +64,6 @@ void DbLookupCombo::applyColumns()
     setCurrentIndex(rowOfKey(m_key));
 }
 
-void DbLookupCombo::setDataSource(db::DataSource *source)
-{
-    m_link->setDataSource(source);
-}
-
-db::DataSource *DbLookupCombo::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void DbLookupCombo::setDataField(const QString &fieldName)
-{
-    m_link->setFieldName(fieldName);
-}
-
-QString DbLookupCombo::dataField() const
-{
-    return m_link->fieldName();
-}
-
 QVariant DbLookupCombo::keyValue() const
 {
     return currentIndex() >= 0 ? m_listModel->rawValue(currentIndex(), KeyColumn) : QVariant();
@@ -122,7 +100,7 @@ void DbLookupCombo::setKeyValue(const QVariant &key)
 
 void DbLookupCombo::reload()
 {
-    const db::Field *f = m_link->field();
+    const db::Field *f = link()->field();
     if (!f || m_reloading)
         return;
     m_reloading = true;
@@ -140,12 +118,12 @@ void DbLookupCombo::onActivated(int index)
     guard([&] {
         m_key = key;
         moveList(index);
-        if (db::Field *f = m_link->field()) {
+        if (db::Field *f = link()->field()) {
             // The edit state this starts must not show the old key again.
             m_reloading = true;
             bool editing = false;
             try {
-                editing = m_link->edit();
+                editing = link()->edit();
             } catch (...) {
                 m_reloading = false;
                 throw;

@@ -1,23 +1,19 @@
 #pragma once
 
+#include "dataawarecontrol.h"
+
 #include <QComboBox>
 #include <QPointer>
 #include <QVariant>
 
-namespace kovar::db {
-class DataSource;
-class Field;
-} // namespace kovar::db
-
 namespace kovar::ui {
 
 class DataSetModel;
-class FieldLink;
 
 // A drop-down list over a second dataset (the list source): it shows the list field and stands
 // for the key field of the chosen row. The list dataset's current row follows the chosen key.
 // Bound to a field of its own data source, it shows that field's key and writes the chosen one.
-class DbLookupCombo : public QComboBox
+class DbLookupCombo : public DataAwareControl<QComboBox>
 {
     Q_OBJECT
 
@@ -30,11 +26,6 @@ public:
     QString keyField() const { return m_keyField; }
     void setListField(const QString &fieldName);
     QString listField() const { return m_listField; }
-
-    void setDataSource(db::DataSource *source);
-    db::DataSource *dataSource() const;
-    void setDataField(const QString &fieldName);
-    QString dataField() const;
 
     // The key of the chosen row (invalid when none is chosen).
     QVariant keyValue() const;
@@ -57,7 +48,6 @@ private:
     void moveList(int row);
 
     DataSetModel *m_listModel;
-    FieldLink *m_link;
     QString m_keyField;
     QString m_listField;
     QVariant m_key;

@@ -1,7 +1,6 @@
 #include "dbmemo.h"
 
 #include "exceptionguard.h"
-#include "fieldlink.h"
 #include "fieldvalue.h"
 
 #include <platform/db/field.h>
@@ -12,37 +11,11 @@
 namespace kovar::ui {
 
 DbMemo::DbMemo(QWidget *parent)
-    : QPlainTextEdit(parent)
-    , m_link(new FieldLink(this))
+    : DataAwareControl<QPlainTextEdit>(parent)
 {
     setTabChangesFocus(true);
-    connect(m_link, &FieldLink::reload, this, &DbMemo::reload);
+    connect(link(), &FieldLink::reload, this, &DbMemo::reload);
     connect(this, &QPlainTextEdit::textChanged, this, &DbMemo::onContentsChanged);
-}
-
-void DbMemo::setDataSource(db::DataSource *source)
-{
-    m_link->setDataSource(source);
-}
-
-db::DataSource *DbMemo::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void DbMemo::setDataField(const QString &fieldName)
-{
-    m_link->setFieldName(fieldName);
-}
-
-QString DbMemo::dataField() const
-{
-    return m_link->fieldName();
-}
-
-db::Field *DbMemo::field() const
-{
-    return m_link->field();
 }
 
 void DbMemo::setMaxLength(int maxLength)
@@ -60,7 +33,7 @@ int DbMemo::effectiveMaxLength() const
 
 void DbMemo::reload()
 {
-    if (m_reloading || m_startingEdit)
+    if (m_reloading || startingEdit())
         return;
     m_reloading = true;
     const db::Field *f = field();
@@ -91,11 +64,7 @@ void DbMemo::onContentsChanged()
     }
     if (!field() || m_pending)
         return;
-    bool editing = false;
-    m_startingEdit = true;
-    guard([&] { editing = m_link->edit(); });
-    m_startingEdit = false;
-    if (!editing) {
+    if (!tryStartEdit()) {
         reload();
         return;
     }

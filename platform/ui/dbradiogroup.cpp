@@ -1,7 +1,6 @@
 #include "dbradiogroup.h"
 
 #include "exceptionguard.h"
-#include "fieldlink.h"
 #include "fieldvalue.h"
 
 #include <platform/db/field.h>
@@ -14,37 +13,11 @@ DbRadioGroup::DbRadioGroup(QWidget *parent)
 }
 
 DbRadioGroup::DbRadioGroup(const QString &title, QWidget *parent)
-    : RadioGroup(title, parent)
-    , m_link(new FieldLink(this))
+    : DataAwareControl<RadioGroup>(title, parent)
 {
-    connect(m_link, &FieldLink::reload, this, &DbRadioGroup::reload);
+    connect(link(), &FieldLink::reload, this, &DbRadioGroup::reload);
     // Runs before any connection a screen makes later, so handlers see the new value.
     connect(this, &RadioGroup::itemClicked, this, &DbRadioGroup::write);
-}
-
-void DbRadioGroup::setDataSource(db::DataSource *source)
-{
-    m_link->setDataSource(source);
-}
-
-db::DataSource *DbRadioGroup::dataSource() const
-{
-    return m_link->dataSource();
-}
-
-void DbRadioGroup::setDataField(const QString &fieldName)
-{
-    m_link->setFieldName(fieldName);
-}
-
-QString DbRadioGroup::dataField() const
-{
-    return m_link->fieldName();
-}
-
-db::Field *DbRadioGroup::field() const
-{
-    return m_link->field();
 }
 
 void DbRadioGroup::reload()
@@ -61,10 +34,8 @@ void DbRadioGroup::write(int index)
 {
     if (m_reloading || !field())
         return;
-    bool editing = false;
-    guard([&] { editing = m_link->edit(); });
     // A dataset that cannot be edited takes the choice back.
-    if (!editing || !guard([&] { writeFieldText(field(), valueOf(index)); }))
+    if (!tryStartEdit() || !guard([&] { writeFieldText(field(), valueOf(index)); }))
         reload();
 }
 

@@ -1,35 +1,21 @@
 #pragma once
 
-#include <QLabel>
+#include "dataawarecontrol.h"
 
-namespace kovar::db {
-class DataSource;
-class Field;
-} // namespace kovar::db
+#include <QLabel>
 
 namespace kovar::ui {
 
-class FieldLink;
-
 // A static text showing a field's value with its display format.
-class DbText : public QLabel
+class DbText : public DataAwareControl<QLabel>
 {
     Q_OBJECT
 
 public:
     explicit DbText(QWidget *parent = nullptr);
 
-    void setDataSource(db::DataSource *source);
-    db::DataSource *dataSource() const;
-    void setDataField(const QString &fieldName);
-    QString dataField() const;
-    db::Field *field() const;
-
 public slots:
     void reload();
-
-private:
-    FieldLink *m_link;
 };
 
 } // namespace kovar::ui
