@@ -1,27 +1,18 @@
 #include "tf_detailgrid5.h"
 
 #include "detailoperations.h"
-#include "enterkeyrule.h"
-#include "keypreview.h"
-#include "permissionflags.h"
 #include "titlesort.h"
 #include "toolbarstrip.h"
 
 #include <platform/db/query.h>
-#include <platform/ui/exceptionguard.h>
 #include <platform/ui/flatbutton.h>
 #include <platform/ui/gridcolumn.h>
-#include <platform/ui/messageservice.h>
-#include <platform/ui/popupmenu.h>
-#include <platform/ui/translationtable.h>
-#include <session/helperroutines.h>
-#include <session/tdatamodule_library.h>
 #include <platform/ui/languagedispatcher.h>
+#include <platform/ui/messageservice.h>
+#include <platform/ui/translationtable.h>
+#include <session/tdatamodule_library.h>
 
-#include <QAction>
-#include <QCloseEvent>
-#include <QShowEvent>
-#include <QVBoxLayout>
+#include <QPair>
 
 namespace kovar::framework {
 
@@ -30,69 +21,33 @@ const QSize ButtonSize(70, 26);
 } // namespace
 
 TF_DetailGrid5::TF_DetailGrid5(QWidget *parent)
-    : QDialog(parent)
+    : DetailForm(parent)
 {
     setObjectName(QStringLiteral("F_DetailGrid5"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(525, 347);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_panelToolBar = new ToolBarStrip(this);
-    layout->addWidget(m_panelToolBar);
-    m_clientArea = new QWidget(this);
-    m_clientArea->setObjectName(QStringLiteral("ClientArea"));
-    auto *clientLayout = new QVBoxLayout(m_clientArea);
-    clientLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_clientArea, 1);
-
     buildToolBar();
-    buildMenus();
+    buildMenus(QKeySequence(Qt::Key_Return));
     buildTranslations();
-    m_keyPreview = new KeyPreview(this, [this](QWidget *focused, QKeyEvent *event) {
-        return FormKeyPress(focused, event);
-    });
-    OnShow = [this](QObject *sender) { FormShow(sender); };
     FormCreate();
 }
 
 void TF_DetailGrid5::buildToolBar()
 {
     using kovar::ui::Glyphs;
-    ToolBarStrip *strip = m_panelToolBar;
+    ToolBarStrip *strip = Panel_ToolBar();
     strip->addDivider(QStringLiteral("Template_Separator1"), 8);
-    m_bNovo = strip->addFlatButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), Glyphs::New,
-                                   QStringLiteral("Gravar e inserir um registro"), ButtonSize);
-    m_bGrava = strip->addFlatButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"), Glyphs::Save,
-                                    QStringLiteral("Gravar e fechar a tela"), ButtonSize);
+    kovar::ui::FlatButton *novo = strip->addFlatButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), Glyphs::New,
+                                                       QStringLiteral("Gravar e inserir um registro"), ButtonSize);
+    kovar::ui::FlatButton *grava = strip->addFlatButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"),
+                                                        Glyphs::Save, QStringLiteral("Gravar e fechar a tela"),
+                                                        ButtonSize);
     strip->addDivider(QStringLiteral("Template_Separator2"), 8);
-    m_bSair = strip->addFlatButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), Glyphs::Exit,
-                                   QStringLiteral("Fechar a janela"), ButtonSize);
-    using kovar::ui::guardedConnect;
-    guardedConnect(m_bNovo, &QToolButton::clicked, this, [this] { B_NovoClick(m_bNovo); });
-    guardedConnect(m_bGrava, &QToolButton::clicked, this, [this] { B_GravaClick(); });
-    guardedConnect(m_bSair, &QToolButton::clicked, this, [this] { B_SairClick(); });
-}
-
-void TF_DetailGrid5::buildMenus()
-{
-    m_popupMenu1 = new kovar::ui::PopupMenu(this);
-    m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    m_popupMenu1->addItem(QStringLiteral("Novo1"), QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert), m_bNovo);
-    m_popupMenu1->addItem(QStringLiteral("Grava1"), QStringLiteral("&Grava"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                          m_bGrava);
-    m_popupMenu1->addNamedSeparator(QStringLiteral("N1"));
-    m_popupMenu1->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape), m_bSair);
-    m_popupMenu1->attachTo(this);
-
-    // Offered to the descendants' grids, which attach it and bind its items.
-    m_popupMenu2 = new kovar::ui::PopupMenu(this);
-    m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    m_popupMenu2->addItem(QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"), QKeySequence(Qt::Key_Insert));
-    m_popupMenu2->addItem(QStringLiteral("Modifica1"), QStringLiteral("&Modifica"), QKeySequence(Qt::Key_Return));
-    m_popupMenu2->addItem(QStringLiteral("Exclui1"), QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    kovar::ui::FlatButton *sair = strip->addFlatButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), Glyphs::Exit,
+                                                       QStringLiteral("Fechar a janela"), ButtonSize);
+    setCommandButtons(novo, grava, sair);
 }
 
 void TF_DetailGrid5::buildTranslations()
@@ -116,13 +71,6 @@ void TF_DetailGrid5::buildTranslations()
         m_siLang->attach(this, &kovar::session::DataModule_Library->siLangDispatcher_Main());
 }
 
-QAction *TF_DetailGrid5::menuItem(const QString &name) const
-{
-    if (QAction *item = m_popupMenu1->item(name))
-        return item;
-    return m_popupMenu2->item(name);
-}
-
 void TF_DetailGrid5::FormCreate()
 {
     OnCommit = [](bool) {};
@@ -130,26 +78,11 @@ void TF_DetailGrid5::FormCreate()
     FirstTabField = focusWidget();
 }
 
-void TF_DetailGrid5::readFlags()
-{
-    const PermissionFlags flags = PermissionFlags::read();
-    NO_Insert = flags.NO_Insert;
-    NO_Update = flags.NO_Update;
-    NO_Delete = flags.NO_Delete;
-}
-
-void TF_DetailGrid5::runModal()
-{
-    exec();
-    if (MainTable && DetailOperations::isEditing(*MainTable))
-        MainTable->cancel();
-}
-
 void TF_DetailGrid5::NovoRegistro(kovar::db::Query &MTable)
 {
     MainTable = &MTable;
     readFlags();
-    m_savedObjects.restore(OnShow);
+    savedObjects().restore(OnShow);
     SaveObjectsNow = false;
     Novo();
     runModal();
@@ -159,7 +92,7 @@ void TF_DetailGrid5::AlteraRegistro(kovar::db::Query &MTable)
 {
     MainTable = &MTable;
     readFlags();
-    m_savedObjects.restore(OnShow);
+    savedObjects().restore(OnShow);
     SaveObjectsNow = NO_Update;
     Altera();
     runModal();
@@ -180,8 +113,7 @@ void TF_DetailGrid5::ConsultaRegistro(kovar::db::Query &MTable)
 {
     MainTable = &MTable;
     QList<QPair<QObject *, bool>> saved;
-    for (QObject *control : QList<QObject *>{m_bGrava, m_bNovo, menuItem(QStringLiteral("Grava1")),
-                                             menuItem(QStringLiteral("Novo1"))}) {
+    for (QObject *control : savingControls()) {
         saved.append({control, control->property("enabled").toBool()});
         control->setProperty("enabled", false);
     }
@@ -195,22 +127,9 @@ void TF_DetailGrid5::Novo()
     MainTable->insert();
 }
 
-void TF_DetailGrid5::Altera()
-{
-    if (!DetailOperations::isEditing(*MainTable))
-        MainTable->edit();
-}
-
 void TF_DetailGrid5::Grava()
 {
-    DetailOperations::commitPendingEdits(this);
-    DetailOperations::save(*MainTable, OnCommit, [this] { Altera(); });
-}
-
-void TF_DetailGrid5::Cancela()
-{
-    if (MainTable)
-        DetailOperations::cancelAll(*MainTable);
+    postAndCommit();
 }
 
 void TF_DetailGrid5::ExecutaOnExit()
@@ -242,33 +161,6 @@ void TF_DetailGrid5::B_GravaClick()
     close();
 }
 
-void TF_DetailGrid5::B_SairClick()
-{
-    close();
-}
-
-bool TF_DetailGrid5::FormKeyPress(QWidget *focused, QKeyEvent *event)
-{
-    return EnterKeyRule::apply(EnterKeyRule::DetailScreen, this, focused, event);
-}
-
-void TF_DetailGrid5::FormShow(QObject *)
-{
-    if (FirstTabField && FirstTabField->isVisible() && FirstTabField->isEnabled()
-        && FirstTabField->focusPolicy() != Qt::NoFocus)
-        FirstTabField->setFocus(Qt::OtherFocusReason);
-}
-
-void TF_DetailGrid5::FormActivate()
-{
-    if (!SaveObjectsNow)
-        return;
-    raise();
-    activateWindow();
-    m_savedObjects.lock(this, OnShow, {QStringLiteral("B_Sair"), QStringLiteral("Sair1")});
-    SaveObjectsNow = false;
-}
-
 bool TF_DetailGrid5::FormClose()
 {
     if (!MainTable || NO_Update)
@@ -277,50 +169,7 @@ bool TF_DetailGrid5::FormClose()
         ExecutaOnExit();
     if (!MainTable->cachedUpdates())
         return true;
-    DetailOperations::commitPendingEdits(this);
-    if (!MainTable->updatesPending() && !kovar::session::DataSetAlterado(MainTable))
-        return true;
-    switch (kovar::ui::MessageService::confirm(m_siLang->string(QStringLiteral("IDS_1")),
-                                               kovar::ui::MessageButtons::YesNoCancel, this)) {
-    case kovar::ui::MessageResult::Yes:
-        Grava();
-        return true;
-    case kovar::ui::MessageResult::No:
-        Cancela();
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TF_DetailGrid5::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    kovar::ui::guard([this] {
-        if (OnShow)
-            OnShow(this);
-    });
-    kovar::ui::guard([this] { FormActivate(); });
-}
-
-void TF_DetailGrid5::changeEvent(QEvent *event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        kovar::ui::guard([this] { FormActivate(); });
-}
-
-void TF_DetailGrid5::closeEvent(QCloseEvent *event)
-{
-    bool mayClose = false;
-    kovar::ui::guard([&] { mayClose = FormClose(); });
-    if (!mayClose) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+    return askToSaveChanges(m_siLang->string(QStringLiteral("IDS_1")), [this] { Grava(); });
 }
 
 } // namespace kovar::framework
