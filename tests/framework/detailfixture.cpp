@@ -2,9 +2,50 @@
 
 #include "frameworksession.h"
 
+#include <framework/detailform.h>
+#include <platform/ui/exceptionguard.h>
+#include <platform/ui/messagerecorder.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
 #include <QVariant>
 
 namespace kovar::framework::test {
+
+DetailScreenTest::DetailScreenTest() = default;
+
+DetailScreenTest::~DetailScreenTest() = default;
+
+void DetailScreenTest::init()
+{
+    FrameworkSession::resetItems(3);
+    m_errors.clear();
+    kovar::ui::setUnhandledExceptionHandler([this](const QString &message) { m_errors << message; });
+    m_messages = std::make_unique<kovar::ui::MessageRecorder>();
+}
+
+void DetailScreenTest::cleanup()
+{
+    m_messages.reset();
+    kovar::ui::setUnhandledExceptionHandler({});
+    m_session.reset();
+}
+
+void retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+bool enabled(const kovar::framework::DetailForm &screen, const QString &name)
+{
+    if (QAction *item = screen.menuItem(name))
+        return item->isEnabled();
+    return screen.findChild<QWidget *>(name)->isEnabled();
+}
 
 ItemTable::ItemTable()
     : m_query(QStringLiteral("Data_Base"))

@@ -8,9 +8,49 @@
 #include <platform/ui/grid.h>
 
 #include <QLayout>
+#include <QObject>
 #include <QString>
 
+#include <memory>
+
+class QLineEdit;
+
+namespace kovar::framework {
+class DetailForm;
+}
+namespace kovar::ui {
+class MessageRecorder;
+}
+
 namespace kovar::framework::test {
+
+class FrameworkSession;
+
+// What the detail screens' test programs share around every test: the item table refilled with
+// three rows, a recorder that answers the message boxes, and the unhandled exceptions collected
+// in m_errors. A test opens m_session with the login it needs.
+class DetailScreenTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    DetailScreenTest();
+    ~DetailScreenTest() override;
+
+protected slots:
+    void init();
+    void cleanup();
+
+protected:
+    std::unique_ptr<FrameworkSession> m_session;
+    std::unique_ptr<kovar::ui::MessageRecorder> m_messages;
+    QStringList m_errors;
+};
+
+// Replaces what an edit shows by `text`, typed as a user types it.
+void retype(QLineEdit *edit, const QString &text);
+// Whether the screen's menu entry `name`, or its control of that name when no entry has it, is enabled.
+bool enabled(const kovar::framework::DetailForm &screen, const QString &name);
 
 // The caller's side of a detail screen: a query over kovar.fw_item with cached updates and its
 // update object, as a list screen hands it to its detail screen. A new row gets the next id

@@ -22,44 +22,24 @@
 using kovar::db::DataSetState;
 using kovar::framework::TF_DetailGrid5;
 using kovar::framework::test::committed;
+using kovar::framework::test::DetailScreenTest;
+using kovar::framework::test::enabled;
 using kovar::framework::test::FrameworkSession;
 using kovar::framework::test::ItemTable;
 using kovar::framework::test::ModalScript;
+using kovar::framework::test::retype;
 using kovar::ui::MessageButtons;
 using kovar::ui::MessageResult;
 
-namespace {
-
 using ItemDetail = kovar::framework::test::ItemEditor<TF_DetailGrid5>;
-
-// Replaces what an edit shows by `text`, typed as a user types it.
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-}
-
-bool enabled(TF_DetailGrid5 &screen, const QString &name)
-{
-    if (QAction *item = screen.menuItem(name))
-        return item->isEnabled();
-    return screen.findChild<QWidget *>(name)->isEnabled();
-}
-
-} // namespace
 
 Q_DECLARE_METATYPE(kovar::ui::MessageResult)
 
-class tst_TF_DetailGrid5 : public QObject
+class tst_TF_DetailGrid5 : public DetailScreenTest
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void readOnlyViewLocksUntilNextNewRecord();
     void saveJoinsCallersTransaction_data();
     void saveJoinsCallersTransaction();
@@ -79,27 +59,7 @@ private slots:
     void languageSwitchRetranslates();
 
     void screenshotShowsWhiteToolBar();
-
-private:
-    std::unique_ptr<FrameworkSession> m_session;
-    std::unique_ptr<kovar::ui::MessageRecorder> m_messages;
-    QStringList m_errors;
 };
-
-void tst_TF_DetailGrid5::init()
-{
-    FrameworkSession::resetItems(3);
-    m_errors.clear();
-    kovar::ui::setUnhandledExceptionHandler([this](const QString &message) { m_errors << message; });
-    m_messages = std::make_unique<kovar::ui::MessageRecorder>();
-}
-
-void tst_TF_DetailGrid5::cleanup()
-{
-    m_messages.reset();
-    kovar::ui::setUnhandledExceptionHandler({});
-    m_session.reset();
-}
 
 void tst_TF_DetailGrid5::readOnlyViewLocksUntilNextNewRecord()
 {

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace kovar::ui;
 using kovar::db::DataSetState;
@@ -63,6 +64,7 @@ private slots:
     void dateEditRules_data();
     void dateEditRules();
     void dbDateEditWritesMidnightAndNull();
+    void dbDateEditFollowsRecordsAfterRefusedEdit();
     void radioGroupByValues();
     void lookupComboOverSecondDataSet();
     void staticText();
@@ -321,6 +323,26 @@ void tst_DbControls::dbDateEditWritesMidnightAndNull()
     QTest::keyClicks(edit, QStringLiteral("10042024"));
     other->setFocus();
     QCOMPARE(m_db->query().fieldByName("data")->asDateTime(), QDateTime(QDate(2024, 4, 10), QTime(0, 0)));
+}
+
+void tst_DbControls::dbDateEditFollowsRecordsAfterRefusedEdit()
+{
+    DbDateEdit edit;
+    edit.setDataSource(&m_db->source());
+    edit.setDataField(QStringLiteral("data"));
+    m_db->query().next();
+    edit.setDate(QDate(2024, 5, 1)); // picked in the calendar: waits to be written
+    QVERIFY(edit.isPending());
+    m_db->query().events().beforeEdit = [](kovar::db::Query &) { throw std::runtime_error("record locked"); };
+
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, edit.commitEdit());
+    m_db->query().events().beforeEdit = {};
+
+    // The refused edit must not leave the control deaf to the dataset.
+    m_db->query().first();
+    QCOMPARE(edit.date(), QDate(2024, 3, 1));
+    m_db->query().next();
+    QCOMPARE(edit.date(), QDate(2024, 3, 2));
 }
 
 void tst_DbControls::radioGroupByValues()
