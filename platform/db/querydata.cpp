@@ -1,5 +1,6 @@
 #include "querydata_p.h"
 
+#include "dberror.h"
 #include "valueconvert.h"
 
 #include <QDate>
@@ -257,6 +258,18 @@ struct Arena
     }
 };
 
+bool isTemporal(RecordStore::Kind kind)
+{
+    using Kind = RecordStore::Kind;
+    return kind == Kind::Date || kind == Kind::Time || kind == Kind::DateTime;
+}
+
+bool isInfinity(const char *text, int length)
+{
+    const QByteArrayView value(text, length);
+    return value == "infinity" || value == "-infinity";
+}
+
 } // namespace
 
 void RecordStore::load(PGresult *result, const std::vector<Kind> &kinds, const std::vector<DataType> &types)
@@ -281,6 +294,7 @@ void RecordStore::load(PGresult *result, const std::vector<Kind> &kinds, const s
     m_data = data;
     // The arena starts at the text size of the first rows, scaled to the whole result.
     Arena arena;
+    QByteArray unreadable; // the first date or time that is neither ISO nor infinity
     if (hasText && rows > 0) {
         const int sample = std::min(rows, 64);
         size_t sampled = 0;
@@ -349,9 +363,13 @@ void RecordStore::load(PGresult *result, const std::vector<Kind> &kinds, const s
                 break;
             }
             }
-            // Values the types cannot hold ("infinity" dates, NaN text) read as null.
-            if (!ok)
+            // Values the types cannot hold ("infinity" dates, NaN text) read as null. A date in
+            // another DateStyle is not such a value: reading it as null would write null back.
+            if (!ok) {
                 record[c >> 3] |= uchar(1u << (c & 7));
+                if (unreadable.isEmpty() && isTemporal(col.kind) && !isInfinity(text, length))
+                    unreadable = QByteArray(text, length);
+            }
         }
     }
     if (arena.data && arena.capacity > arena.size + arena.size / 8) {
@@ -362,6 +380,12 @@ void RecordStore::load(PGresult *result, const std::vector<Kind> &kinds, const s
     m_arena = arena.data;
     m_arenaSize = arena.capacity;
     m_rows = rows;
+    if (!unreadable.isEmpty()) {
+        clear();
+        throw DbError(QStringLiteral("Valor de data ilegível: \"%1\" (a sessão precisa de DateStyle ISO)")
+                          .arg(QString::fromUtf8(unreadable)),
+                      QStringLiteral("22007"));
+    }
 }
 
 // Well-formed one- to three-byte sequences, which is what the suite's text is made of (ASCII

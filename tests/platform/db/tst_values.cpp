@@ -29,6 +29,7 @@ private slots:
     void bytesSurviveEveryByte();
     void timestampsKeepTheirWallClock();
     void nullParamsOfEveryType();
+    void datesOfAnotherStyleAreRefusedNotNulled();
     void fieldTextForms_data();
     void fieldTextForms();
     void displayFormats_data();
@@ -297,6 +298,25 @@ void TestValues::timestampsKeepTheirWallClock()
     QCOMPARE(back.at(0).toDateTime().date(), moment.date());
     QCOMPARE(back.at(0).toDateTime().time(), moment.time());
     QCOMPARE(back.at(1).toString(), QStringLiteral("2024-03-10 02:30:00"));
+}
+
+void TestValues::datesOfAnotherStyleAreRefusedNotNulled()
+{
+    // Read as null, such a date would be written back as null by the next save.
+    m_db->exec("set datestyle = 'SQL, MDY'");
+    Query query(QStringLiteral("Data_Base"));
+    query.setSql(QStringLiteral("select date '2024-03-10' d, 'infinity'::timestamp i"));
+    bool refused = false;
+    try {
+        query.open();
+    } catch (const DbError &error) {
+        refused = error.sqlState() == QLatin1String("22007");
+    }
+    m_db->exec("set datestyle = 'ISO, DMY'");
+    QVERIFY2(refused, "a date the reader cannot parse must raise, not read as null");
+    query.open();
+    QCOMPARE(query.fieldByName(QStringLiteral("d"))->asDate(), QDate(2024, 3, 10));
+    QVERIFY(query.fieldByName(QStringLiteral("i"))->isNull());
 }
 
 void TestValues::nullParamsOfEveryType()
