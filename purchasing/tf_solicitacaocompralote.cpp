@@ -267,67 +267,33 @@ void TF_SolicitacaoCompraLote::buildTranslations()
     m_siLang = new kovar::ui::TranslationTable(this);
     m_siLang->setObjectName(QStringLiteral("siLang_F_SolicitacaoCompraLote"));
     using T = kovar::ui::TranslationTable;
+    // Only the texts this screen has in other languages; every other caption keeps its
+    // Portuguese text in every language (a null text means "keep the original").
+    const QString keep;
     m_siLang->add(objectName(), T::Caption, QStringLiteral("Solicitação de Compra"),
-                  QStringLiteral("Solicitação de Compra Lote"), QStringLiteral("Purchase Request"));
-    m_siLang->add(QStringLiteral("lblEmpresa"), T::Caption, QStringLiteral("Empresa"), QStringLiteral("Empresa"),
-                  QStringLiteral("Company"));
-    m_siLang->add(QStringLiteral("lblPeriodo"), T::Caption, QStringLiteral("Período"), QStringLiteral("Período"),
-                  QStringLiteral("Period"));
-    m_siLang->add(QStringLiteral("lblSituacao"), T::Caption, QStringLiteral("Situação"), QStringLiteral("Situación"),
-                  QStringLiteral("Situation"));
-    m_siLang->add(QStringLiteral("chkAguardaAprovacao"), T::Caption, QStringLiteral("Aguardando Aprovação"),
-                  QStringLiteral("Esperando Aprobación"), QStringLiteral("Awaiting Approval"));
-    m_siLang->add(QStringLiteral("chkAprovadas"), T::Caption, QStringLiteral("Aprovadas"), QStringLiteral("Aprobadas"),
-                  QStringLiteral("Approved"));
-    m_siLang->add(QStringLiteral("chkNaoAprovadas"), T::Caption, QStringLiteral("Não Aprovadas"),
-                  QStringLiteral("No Aprobadas"), QStringLiteral("Not Approved"));
-    m_siLang->add(QStringLiteral("chkEmCompras"), T::Caption, QStringLiteral("Em Compras"), QStringLiteral("En Compras"),
-                  QStringLiteral("In Purchasing"));
-    m_siLang->add(QStringLiteral("chkCompradas"), T::Caption, QStringLiteral("Compradas"), QStringLiteral("Compradas"),
-                  QStringLiteral("Bought"));
-    m_siLang->add(QStringLiteral("chkIncompletas"), T::Caption, QStringLiteral("Incompletas"),
-                  QStringLiteral("Incompletas"), QStringLiteral("Incomplete"));
+                  QStringLiteral("Solicitação de Compra Lote"), keep);
+    m_siLang->add(QStringLiteral("lblEmpresa"), T::Caption, QStringLiteral("Empresa"), QStringLiteral("Empresa"), keep);
+    m_siLang->add(QStringLiteral("lblPeriodo"), T::Caption, QStringLiteral("Período"), QStringLiteral("Período"), keep);
 
     // Bands and columns are not widgets: their captions are kept as named strings and set on
     // every change of language.
-    const auto band = [this](const QString &suffix, const QString &pt, const QString &es, const QString &en) {
+    const auto caption = [this](const QString &suffix, const QString &pt, const QString &es, const QString &en) {
         m_siLang->addString(ViewPrefix + suffix, pt, es, en);
     };
-    band(QStringLiteral("Band1"), QStringLiteral("Solicitação Compra"), QStringLiteral("Solicitud Compra"),
-         QStringLiteral("Purchase Request"));
-    band(QStringLiteral("Band2"), QStringLiteral("Fechamento"), QStringLiteral("Cierre"), QStringLiteral("Closing"));
-    band(QStringLiteral("Band3"), QStringLiteral("Aprovação"), QStringLiteral("Aprobación"), QStringLiteral("Approval"));
-    band(QStringLiteral("Band4"), QStringLiteral("Solicitações Relacionadas"), QStringLiteral("Solicitudes Relacionadas"),
-         QStringLiteral("Related Requests"));
-
-    const auto col = band; // columns translate their "caption" the same way
-    col(QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"), QStringLiteral("Empresa"), QStringLiteral("Company"));
-    col(QStringLiteral("CHAVE_SOLICITACAO"), QStringLiteral("Chave"), QStringLiteral("Clave"), QStringLiteral("Key"));
-    col(QStringLiteral("ANO_SOLICITACAO"), QStringLiteral("Ano"), QStringLiteral("Año"), QStringLiteral("Year"));
-    col(QStringLiteral("NUMERO_SOLICITACAO"), QStringLiteral("Nº Solicitação"), QStringLiteral("Nº Solicitud"),
-        QStringLiteral("Request No."));
-    col(QStringLiteral("DATA_SOLICITACAO"), QStringLiteral("Data"), QStringLiteral("Fecha"), QStringLiteral("Date"));
-    col(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), QStringLiteral("Descripción"),
-        QStringLiteral("Description"));
-    col(QStringLiteral("ORIGEM"), QStringLiteral("Origem"), QStringLiteral("Origen"), QStringLiteral("Origin"));
-    col(QStringLiteral("TIPO"), QStringLiteral("Tipo"), QStringLiteral("Tipo"), QStringLiteral("Type"));
-    col(QStringLiteral("MATERIAIS"), QStringLiteral("Material"), QStringLiteral("Material"), QStringLiteral("Material"));
-    col(QStringLiteral("DATA_FECHAMENTO"), QStringLiteral("Data"), QStringLiteral("Fecha"), QStringLiteral("Date"));
-    col(QStringLiteral("USUARIO_FECHAMENTO"), QStringLiteral("Usuário"), QStringLiteral("Usuario"), QStringLiteral("User"));
-    col(QStringLiteral("DATAAPROVACAO"), QStringLiteral("Data"), QStringLiteral("Fecha"), QStringLiteral("Date"));
-    col(QStringLiteral("USUARIOAPROVACAO"), QStringLiteral("Usuário"), QStringLiteral("Usuario"), QStringLiteral("User"));
-    col(QStringLiteral("QUANTIDADE_SOLICITACAO"), QStringLiteral("Qtde"), QStringLiteral("Cantidad"),
-        QStringLiteral("Qty"));
-    col(QStringLiteral("AGUARDANDO_APROVACAO"), QStringLiteral("Ag. Aprovação"), QStringLiteral("Es. Aprobación"),
-        QStringLiteral("Aw. Approval"));
-    col(QStringLiteral("APROVADAS"), QStringLiteral("Aprovadas"), QStringLiteral("Aprobadas"), QStringLiteral("Approved"));
-    col(QStringLiteral("REPROVADAS"), QStringLiteral("Reprovadas"), QStringLiteral("Reprobadas"),
-        QStringLiteral("Rejected"));
-    col(QStringLiteral("EM_COMPRAS"), QStringLiteral("Em Compra"), QStringLiteral("En Compra"),
-        QStringLiteral("In Purchasing"));
-    col(QStringLiteral("COMPRADAS"), QStringLiteral("Compradas"), QStringLiteral("Compradas "), QStringLiteral("Bought"));
-    col(QStringLiteral("BAIXADAS"), QStringLiteral("Baixadas"), QStringLiteral("Descargado"),
-        QStringLiteral("Written Off"));
+    caption(QStringLiteral("Band1"), QStringLiteral("Solicitação Compra"), keep, keep);
+    caption(QStringLiteral("Band2"), QStringLiteral("Fechamento"), keep, keep);
+    caption(QStringLiteral("Band3"), QStringLiteral("Aprovação"), keep, keep);
+    caption(QStringLiteral("Band4"), QStringLiteral("Solicitações Relacionadas"), keep, keep);
+    for (const ColumnSpec &spec : Columns)
+        caption(QString::fromLatin1(spec.suffix), QString::fromUtf8(spec.caption), keep, keep);
+    caption(QStringLiteral("QUANTIDADE_SOLICITACAO"), QStringLiteral("Qtde"), QStringLiteral("Cantidad"), keep);
+    caption(QStringLiteral("AGUARDANDO_APROVACAO"), QStringLiteral("Ag. Aprovação"), QStringLiteral("Es. Aprobación"),
+            keep);
+    caption(QStringLiteral("APROVADAS"), QStringLiteral("Aprovadas"), QStringLiteral("Aprobadas"), keep);
+    caption(QStringLiteral("REPROVADAS"), QStringLiteral("Reprovadas"), QStringLiteral("Reprobadas"), keep);
+    caption(QStringLiteral("EM_COMPRAS"), QStringLiteral("Em Compra"), QStringLiteral("En Compra"), keep);
+    caption(QStringLiteral("COMPRADAS"), QStringLiteral("Compradas"), QStringLiteral("Compradas "), keep);
+    caption(QStringLiteral("BAIXADAS"), QStringLiteral("Baixadas"), QStringLiteral("Descargado"), keep);
 
     applyGridTranslations(kovar::ui::LanguageDispatcher::Portuguese);
     if (kovar::session::DataModule_Library) {

@@ -655,6 +655,9 @@ void tst_SolicitacaoCompraLote::spanishTexts()
     for (const auto &c : columns)
         QCOMPARE(screen->column(c.first)->caption(), c.second);
     QCOMPARE(screen->B_Localiza()->text(), QStringLiteral("En&contra"));
+    // Captions without a Spanish text keep their Portuguese one.
+    QCOMPARE(screen->column("CHAVE_SOLICITACAO")->caption(), QStringLiteral("Chave"));
+    QCOMPARE(screen->findChild<QCheckBox *>("chkAguardaAprovacao")->text(), QStringLiteral("Aguardando Aprovação"));
     m_session->dataModule().siLangDispatcher_Main().setActiveLanguage(kovar::ui::LanguageDispatcher::Portuguese);
     QCOMPARE(screen->column("COMPRADAS")->caption(), QStringLiteral("Compradas"));
     QCOMPARE(screen->windowTitle(), QStringLiteral("Solicitação de Compra"));
