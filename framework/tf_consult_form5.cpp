@@ -3,6 +3,7 @@
 #include "titlesort.h"
 #include "toolbarstrip.h"
 
+#include <platform/ui/abort.h>
 #include <platform/ui/exceptionguard.h>
 #include <platform/ui/flatbutton.h>
 #include <QMenu> // grid.h holds a QPointer<QMenu> on a forward declaration
@@ -50,8 +51,14 @@ QPrintDialog *TF_Consult_Form5::PrintDialog1()
 
 void TF_Consult_Form5::B_LocalizaClick()
 {
-    if (QWidget *focused = focusWidget())
-        focused->clearFocus();
+    QWidget *focused = focusWidget();
+    if (!focused)
+        return;
+    focused->clearFocus();
+    // An exit check that refused took the focus back after its own message: the descendant's
+    // search, which runs after this, must not go on with the refused value.
+    if (focused->hasFocus())
+        throw kovar::ui::Abort();
 }
 
 void TF_Consult_Form5::CliqueTitulo(kovar::ui::Grid *grid, kovar::ui::GridColumn *Column)

@@ -29,7 +29,8 @@ public:
     QPrintDialog *PrintDialog1();
 
     // Takes the focus away from the focused control, so that a data-aware control writes its
-    // pending text and runs its exit check before a search.
+    // pending text and runs its exit check before a search. When the check refuses, the control
+    // keeps the focus and the silent Abort stops the search of a descendant that called this first.
     virtual void B_LocalizaClick();
 
     // Sorts the classic grid `grid` ascending by `column`'s field through the statement's marker
