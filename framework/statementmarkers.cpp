@@ -1,5 +1,7 @@
 #include "statementmarkers.h"
 
+#include <platform/db/sqlstatement.h>
+
 namespace kovar::framework {
 
 QString StatementMarkers::whereMarker()
@@ -14,9 +16,7 @@ QString StatementMarkers::orderByMarker()
 
 QString StatementMarkers::quotedField(const QString &field)
 {
-    QString quoted = field;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return db::quoteIdentifier(field);
 }
 
 qsizetype StatementMarkers::lastOrderByLine(const QStringList &lines)

@@ -1,5 +1,7 @@
 #include "searchstatement.h"
 
+#include <platform/db/sqlstatement.h>
+
 namespace kovar::framework {
 
 QString SearchStatement::whereMarker()
@@ -14,9 +16,7 @@ QString SearchStatement::orderByMarker()
 
 QString SearchStatement::quoted(const QString &name)
 {
-    QString inner = name;
-    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
+    return db::quoteIdentifier(name);
 }
 
 QStringList SearchStatement::wrapped(const QString &callerSql, const QString &orderField)
