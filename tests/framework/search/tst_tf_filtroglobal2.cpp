@@ -1,3 +1,5 @@
+#include "searchsession.h"
+
 #include <framework/search/searchstatement.h>
 #include <framework/search/tf_filtroglobal2.h>
 #include <platform/db/database.h>
@@ -16,6 +18,7 @@
 #include <libpq-fe.h>
 
 #include <functional>
+#include <memory>
 
 using kovar::framework::TF_FiltroGlobal2;
 namespace db = kovar::db;
@@ -78,30 +81,23 @@ private:
     QList<int> codes() const;
     int rowCount();
 
-    db::Database *m_database = nullptr;
-    PGconn *m_admin = nullptr;
+    std::unique_ptr<kovar::framework::test::SearchSession> m_session;
     db::Query *m_table = nullptr;
 };
 
 void tst_TF_FiltroGlobal2::initTestCase()
 {
-    auto &testDb = kovar::test::TestDatabase::instance();
-    m_admin = PQconnectdb(testDb.adminConninfo().toUtf8().constData());
-    QCOMPARE(PQstatus(m_admin), CONNECTION_OK);
-    kovar::test::exec(m_admin, QStringLiteral(
+    m_session = std::make_unique<kovar::framework::test::SearchSession>(QStringLiteral(
         "create table tst_produto (codigo integer primary key, nome varchar(40), preco numeric(10,2),"
         " data timestamp(0), grupo integer);"
         "insert into tst_produto values (1, 'PARAFUSO', 10.50, '2024-01-10', 1), (2, 'PORCA', 2.00, '2024-02-15', 1),"
         " (3, 'ARRUELA', 0.75, '2024-03-20 14:30', 1), (4, 'PREGO', null, null, 1),"
         " (5, 'TINTA D''AGUA', 30.00, '2024-01-10', 1), (6, 'OUTRO GRUPO', 5.00, '2024-01-01', 2)"));
-    m_database = new db::Database(QStringLiteral("Data_Base"));
-    m_database->adoptHandle(m_admin);
 }
 
 void tst_TF_FiltroGlobal2::cleanupTestCase()
 {
-    delete m_database;
-    PQfinish(m_admin);
+    m_session.reset();
 }
 
 void tst_TF_FiltroGlobal2::init()
@@ -154,7 +150,7 @@ QList<int> tst_TF_FiltroGlobal2::codes() const
 
 int tst_TF_FiltroGlobal2::rowCount()
 {
-    return kovar::test::scalar(m_admin, QStringLiteral("select count(*) from tst_produto")).toInt();
+    return kovar::test::scalar(m_session->admin(), QStringLiteral("select count(*) from tst_produto")).toInt();
 }
 
 void tst_TF_FiltroGlobal2::everyOperator_data()

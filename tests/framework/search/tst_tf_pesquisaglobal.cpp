@@ -1,3 +1,5 @@
+#include "searchsession.h"
+
 #include <framework/search/tf_pesquisaglobal.h>
 #include <platform/db/database.h>
 #include <platform/db/dberror.h>
@@ -19,6 +21,7 @@
 #include <libpq-fe.h>
 
 #include <functional>
+#include <memory>
 
 using kovar::framework::TF_PesquisaGlobal;
 namespace db = kovar::db;
@@ -60,28 +63,21 @@ private:
     static QList<int> codes(const db::Query &query);
     int itemCount();
 
-    db::Database *m_database = nullptr;
-    PGconn *m_admin = nullptr;
+    std::unique_ptr<kovar::framework::test::SearchSession> m_session;
 };
 
 void tst_TF_PesquisaGlobal::initTestCase()
 {
-    auto &testDb = kovar::test::TestDatabase::instance();
-    m_admin = PQconnectdb(testDb.adminConninfo().toUtf8().constData());
-    QCOMPARE(PQstatus(m_admin), CONNECTION_OK);
-    kovar::test::exec(m_admin, QStringLiteral(
+    m_session = std::make_unique<kovar::framework::test::SearchSession>(QStringLiteral(
         "create table tst_item (codigo integer primary key, nome varchar(60), data timestamp(0));"
         "insert into tst_item values (1, 'PARAFUSO SEXTAVADO', '2024-01-15'), (2, 'PARAFUSO ALLEN', '2024-02-01'),"
         " (3, 'PORCA 50% NYLON', '2024-03-10'), (4, 'ARRUELA D''AGUA', null), (5, null, '2024-04-01'),"
         " (6, 'PORCA 50 NYLON', null), (7, 'FITA A_B', null), (8, 'FITA AXB', null)"));
-    m_database = new db::Database(QStringLiteral("Data_Base"));
-    m_database->adoptHandle(m_admin);
 }
 
 void tst_TF_PesquisaGlobal::cleanupTestCase()
 {
-    delete m_database;
-    PQfinish(m_admin);
+    m_session.reset();
 }
 
 QVariant tst_TF_PesquisaGlobal::open(TF_PesquisaGlobal &dialog, const QString &sql, bool wordSearch,
@@ -108,7 +104,7 @@ QList<int> tst_TF_PesquisaGlobal::codes(const db::Query &query)
 
 int tst_TF_PesquisaGlobal::itemCount()
 {
-    return kovar::test::scalar(m_admin, QStringLiteral("select count(*) from tst_item")).toInt();
+    return kovar::test::scalar(m_session->admin(), QStringLiteral("select count(*) from tst_item")).toInt();
 }
 
 void tst_TF_PesquisaGlobal::showingOffersTheSearch_data()

@@ -1,3 +1,5 @@
+#include "searchsession.h"
+
 #include <framework/search/tf_pesquisaglobal2.h>
 #include <platform/db/database.h>
 #include <platform/db/field.h>
@@ -16,6 +18,7 @@
 #include <libpq-fe.h>
 
 #include <functional>
+#include <memory>
 
 using kovar::framework::pgStyle;
 using kovar::framework::TF_PesquisaGlobal2;
@@ -48,27 +51,20 @@ private:
     QVariant open(const std::function<void(TF_PesquisaGlobal2 &)> &whileShown, int resultField = 1,
                   int defaultField = 2, int defaultOperator = 1, pgStyle style = pgStyle::pgWordSearch);
 
-    db::Database *m_database = nullptr;
-    PGconn *m_admin = nullptr;
+    std::unique_ptr<kovar::framework::test::SearchSession> m_session;
 };
 
 void tst_TF_PesquisaGlobal2::initTestCase()
 {
-    auto &testDb = kovar::test::TestDatabase::instance();
-    m_admin = PQconnectdb(testDb.adminConninfo().toUtf8().constData());
-    QCOMPARE(PQstatus(m_admin), CONNECTION_OK);
-    kovar::test::exec(m_admin, QStringLiteral(
+    m_session = std::make_unique<kovar::framework::test::SearchSession>(QStringLiteral(
         "create table tst_item (codigo integer primary key, nome varchar(60));"
         "insert into tst_item values (1, 'PARAFUSO SEXTAVADO'), (2, 'PARAFUSO ALLEN'), (3, 'PORCA NYLON'),"
         " (4, 'ARRUELA D''AGUA')"));
-    m_database = new db::Database(QStringLiteral("Data_Base"));
-    m_database->adoptHandle(m_admin);
 }
 
 void tst_TF_PesquisaGlobal2::cleanupTestCase()
 {
-    delete m_database;
-    PQfinish(m_admin);
+    m_session.reset();
 }
 
 QVariant tst_TF_PesquisaGlobal2::open(const std::function<void(TF_PesquisaGlobal2 &)> &whileShown, int resultField,
@@ -158,7 +154,7 @@ void tst_TF_PesquisaGlobal2::searchResults()
     QCOMPARE(value.isNull(), result.isNull());
     if (!result.isNull())
         QCOMPARE(value.toInt(), result.toInt());
-    QCOMPARE(kovar::test::scalar(m_admin, QStringLiteral("select count(*) from tst_item")).toInt(), 4);
+    QCOMPARE(kovar::test::scalar(m_session->admin(), QStringLiteral("select count(*) from tst_item")).toInt(), 4);
 }
 
 void tst_TF_PesquisaGlobal2::sortThenSearchKeepsSort()

@@ -1,3 +1,5 @@
+#include "searchsession.h"
+
 #include <framework/search/searchstatement.h>
 #include <framework/search/tf_pesquisaglobal5.h>
 #include <platform/db/database.h>
@@ -19,6 +21,7 @@
 #include <libpq-fe.h>
 
 #include <functional>
+#include <memory>
 
 using kovar::framework::pgStyle;
 using kovar::framework::TF_PesquisaGlobal5;
@@ -61,28 +64,21 @@ private:
     void search(TF_PesquisaGlobal5 &dialog, const QString &word, const QString &op = QStringLiteral("Contendo"));
     int itemCount();
 
-    db::Database *m_database = nullptr;
-    PGconn *m_admin = nullptr;
+    std::unique_ptr<kovar::framework::test::SearchSession> m_session;
 };
 
 void tst_TF_PesquisaGlobal5::initTestCase()
 {
-    auto &testDb = kovar::test::TestDatabase::instance();
-    m_admin = PQconnectdb(testDb.adminConninfo().toUtf8().constData());
-    QCOMPARE(PQstatus(m_admin), CONNECTION_OK);
-    kovar::test::exec(m_admin, QStringLiteral(
+    m_session = std::make_unique<kovar::framework::test::SearchSession>(QStringLiteral(
         "create table tst_item (codigo integer primary key, nome varchar(60), data timestamp(0));"
         "insert into tst_item values (1, 'PARAFUSO SEXTAVADO', '2024-01-15'), (2, 'PARAFUSO ALLEN', '2024-02-01'),"
         " (3, 'PORCA 50% NYLON', '2024-03-10'), (4, 'ARRUELA D''AGUA', null), (5, null, '2024-04-01'),"
         " (6, 'PORCA 50 NYLON', null), (7, 'FITA A_B', null), (8, 'FITA AXB', null)"));
-    m_database = new db::Database(QStringLiteral("Data_Base"));
-    m_database->adoptHandle(m_admin);
 }
 
 void tst_TF_PesquisaGlobal5::cleanupTestCase()
 {
-    delete m_database;
-    PQfinish(m_admin);
+    m_session.reset();
 }
 
 QVariant tst_TF_PesquisaGlobal5::open(const std::function<void(TF_PesquisaGlobal5 &)> &whileShown, int resultField,
@@ -107,7 +103,7 @@ void tst_TF_PesquisaGlobal5::search(TF_PesquisaGlobal5 &dialog, const QString &w
 
 int tst_TF_PesquisaGlobal5::itemCount()
 {
-    return kovar::test::scalar(m_admin, QStringLiteral("select count(*) from tst_item")).toInt();
+    return kovar::test::scalar(m_session->admin(), QStringLiteral("select count(*) from tst_item")).toInt();
 }
 
 void tst_TF_PesquisaGlobal5::wrappedStatementLines()

@@ -1,3 +1,5 @@
+#include "searchsession.h"
+
 #include <framework/search/tf_pesquisaglobal5report.h>
 #include <platform/db/database.h>
 #include <platform/db/field.h>
@@ -19,6 +21,7 @@
 #include <libpq-fe.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 using kovar::framework::TF_PesquisaGlobal5Report;
@@ -82,27 +85,20 @@ private:
     static QList<int> codes(const db::Query &query);
     int rowCount();
 
-    db::Database *m_database = nullptr;
-    PGconn *m_admin = nullptr;
+    std::unique_ptr<kovar::framework::test::SearchSession> m_session;
 };
 
 void tst_TF_PesquisaGlobal5Report::initTestCase()
 {
-    auto &testDb = kovar::test::TestDatabase::instance();
-    m_admin = PQconnectdb(testDb.adminConninfo().toUtf8().constData());
-    QCOMPARE(PQstatus(m_admin), CONNECTION_OK);
-    kovar::test::exec(m_admin, QStringLiteral(
+    m_session = std::make_unique<kovar::framework::test::SearchSession>(QStringLiteral(
         "create table tst_cadastro (codigo integer primary key, nome varchar(60), ativo integer);"
         "insert into tst_cadastro values (1, 'CIMENTO CP2', 1), (2, 'CIMENTO BRANCO', 1), (3, 'CAL HIDRATADA', 0),"
         " (4, 'AREIA FINA', 1), (5, 'AREIA GROSSA', 0), (6, 'BRITA 1', 1), (7, 'TINTA D''AGUA 50%', 1)"));
-    m_database = new db::Database(QStringLiteral("Data_Base"));
-    m_database->adoptHandle(m_admin);
 }
 
 void tst_TF_PesquisaGlobal5Report::cleanupTestCase()
 {
-    delete m_database;
-    PQfinish(m_admin);
+    m_session.reset();
 }
 
 TParametrosPesquisa tst_TF_PesquisaGlobal5Report::settings(const QString &sql, bool multiple)
@@ -140,7 +136,7 @@ QList<int> tst_TF_PesquisaGlobal5Report::codes(const db::Query &query)
 
 int tst_TF_PesquisaGlobal5Report::rowCount()
 {
-    return kovar::test::scalar(m_admin, QStringLiteral("select count(*) from tst_cadastro")).toInt();
+    return kovar::test::scalar(m_session->admin(), QStringLiteral("select count(*) from tst_cadastro")).toInt();
 }
 
 void tst_TF_PesquisaGlobal5Report::columnsBoundByPosition_data()
