@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tmodooperacao.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,15 +27,22 @@ public:
     virtual void ExcluiRegistro(kovar::db::Query &mainTable, bool pergunta) = 0;
 };
 
-// The single request editor as the lot browser uses it, for one change or deletion of a loose
-// request.
+class RequestEditorState;
+
+// The single request editor as its callers use it: the lot browser for one change or deletion of
+// a loose request, the lot detail screen for the requests of its lot (created at each showing of
+// the lot screen). It edits a row of the caller's request query modally.
 class SingleRequestEditor
 {
 public:
     virtual ~SingleRequestEditor() = default;
     virtual void setOrigem(const QString &vOrigem) = 0;
+    virtual void setModoOperacao(tModoOperacao modo) = 0;
+    virtual void NovoRegistro(kovar::db::Query &request) = 0;
     virtual void AlteraRegistro(kovar::db::Query &request) = 0;
     virtual void ExcluiRegistro(kovar::db::Query &request) = 0;
+    // What the request query's save rules read of the editor while it shows a request.
+    virtual RequestEditorState &editorState() = 0;
 };
 
 // Where the lot browser gets its companion screens. Until a factory is registered the browser's

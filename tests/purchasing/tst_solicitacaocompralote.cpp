@@ -28,6 +28,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <cstdlib>
+
 #include <libpq-fe.h>
 
 using namespace kovar::purchasing;
@@ -74,6 +76,9 @@ public:
     explicit FakeEditor(Calls &calls) : m_calls(calls) { ++m_calls.editorsAlive; }
     ~FakeEditor() override { --m_calls.editorsAlive; }
     void setOrigem(const QString &o) override { m_calls.log << QStringLiteral("vOrigem %1").arg(o); }
+    void setModoOperacao(kovar::purchasing::tModoOperacao) override {}
+    void NovoRegistro(kovar::db::Query &) override { m_calls.log << QStringLiteral("NovoRegistro solicitacao"); }
+    kovar::purchasing::RequestEditorState &editorState() override { std::abort(); }
     void AlteraRegistro(kovar::db::Query &q) override
     {
         m_calls.requestId = q.fieldValue("id_solicitacao_compra");
