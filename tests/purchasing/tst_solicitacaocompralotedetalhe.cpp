@@ -8,6 +8,8 @@
 #include <purchasing/tf_solicitacaocompralote.h>
 #include <purchasing/tf_solicitacaocompralotedetalhe.h>
 
+#include <framework/search/tf_pesquisaglobal5.h>
+
 #include <platform/db/query.h>
 #include <platform/ui/dbdateedit.h>
 #include <platform/ui/dbedit.h>
@@ -114,6 +116,7 @@ private slots:
     void lookupRefusals_data();
     void lookupRefusals();
     void lookupsAcceptCompanyCodes();
+    void searchListsTheLotsCompany();
     void closedLot();
     void viewerMode();
     void gridColours_data();
@@ -490,6 +493,35 @@ void tst_SolicitacaoCompraLoteDetalhe::lookupsAcceptCompanyCodes()
     QCOMPARE(admin(QStringLiteral("select concat_ws('|', codigo_almoxarifado, sequencial_ordem_servico) from"
                                   " kovar_mat.solicitacao_lote where id_solicitacao_lote = %1").arg(LotFixture::EmptyLot)),
              QStringLiteral("%1|%2").arg(OtherWarehouse).arg(OpenOrder));
+}
+
+void tst_SolicitacaoCompraLoteDetalhe::searchListsTheLotsCompany()
+{
+    registerRealDetail();
+    auto browser = openBrowser();
+    QStringList listed;
+    QString description;
+    bool searched = false;
+    changeLot(*browser, LotFixture::EmptyLot, [&](TF_SolicitacaoCompraLoteDetalhe &detail) {
+        ModalScript pick([&](QDialog *window) {
+            auto *search = qobject_cast<kovar::framework::TF_PesquisaGlobal5 *>(window);
+            QVERIFY(search);
+            kovar::db::Query &rows = search->Query();
+            for (rows.first(); !rows.eof(); rows.next())
+                listed << rows.field(0)->asString();
+            QVERIFY(rows.locate(QStringLiteral("Código"), OtherWarehouse));
+            search->B_OK()->click();
+        });
+        detail.dbedtAlmoxarifado()->setFocus();
+        QTest::keyClick(detail.dbedtAlmoxarifado(), Qt::Key_F3);
+        searched = pick.ran() && !pick.timedOut();
+        description = detail.lblDescAlmoxarifado()->text();
+    });
+    QVERIFY(searched);
+    listed.sort();
+    // Only the warehouses of the lot's company, though another company's is there too.
+    QCOMPARE(listed, QStringList({"9101", "9102"}));
+    QCOMPARE(description, QStringLiteral("ALMOX SEGUNDO"));
 }
 
 void tst_SolicitacaoCompraLoteDetalhe::closedLot()
