@@ -109,6 +109,7 @@ private slots:
     void closingState_data();
     void closingState();
     void newLotFromBrowser();
+    void lotWithoutDescriptionStaysOpen();
     void saveRewritesRequestsOnlyForHeaderValues_data();
     void saveRewritesRequestsOnlyForHeaderValues();
     void deleteAsks_data();
@@ -333,6 +334,30 @@ void tst_SolicitacaoCompraLoteDetalhe::newLotFromBrowser()
     // The browser lists it after the re-query.
     QVERIFY(browser->MainTable()->locate("NUMERO_SOLICITACAO", id));
     QCOMPARE(browser->MainTable()->fieldValue("DESCRICAO_ALMOXARIFADO").toString(), QStringLiteral("ALMOX SEGUNDO"));
+}
+
+void tst_SolicitacaoCompraLoteDetalhe::lotWithoutDescriptionStaysOpen()
+{
+    registerRealDetail();
+    auto browser = openBrowser();
+    TF_SolicitacaoCompraLoteDetalhe *detail = detailOf(*browser);
+    const QString lots = QStringLiteral("select count(*) from kovar_mat.solicitacao_lote");
+    const QString before = admin(lots);
+    bool stillShown = false;
+    kovar::db::DataSetState state = kovar::db::DataSetState::Browse;
+    ModalScript script([&](QDialog *window) {
+        detail->B_Grava()->click();
+        stillShown = window->isVisible();
+        state = detail->lot()->state();
+        window->reject();
+    });
+    browser->B_Novo()->click();
+    QVERIFY(!script.timedOut());
+    QVERIFY(stillShown);
+    QCOMPARE(state, kovar::db::DataSetState::Insert);
+    QCOMPARE(m_messages->shown().size(), 1);
+    QCOMPARE(m_messages->shown().first().text, TF_SolicitacaoCompraLote::descricaoObrigatoriaMessage());
+    QCOMPARE(admin(lots), before);
 }
 
 void tst_SolicitacaoCompraLoteDetalhe::saveRewritesRequestsOnlyForHeaderValues_data()
