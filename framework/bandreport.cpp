@@ -320,8 +320,12 @@ QString BandReport::itemText(const ReportItem &reportItem, const PageState &page
         const kovar::db::Field *field = m_dataSet->findField(reportItem.fieldName());
         if (!field)
             return QString();
-        if (!reportItem.displayFormat().isEmpty() && isNumeric(*field) && !field->isNull())
+        if (reportItem.displayFormat().isEmpty() || field->isNull())
+            return field->displayText();
+        if (isNumeric(*field))
             return kovar::ui::DisplayFormat::formatNumber(field->asFloat(), reportItem.displayFormat());
+        if (field->dataType() == kovar::db::DataType::DateTime)
+            return kovar::ui::DisplayFormat::formatDateTime(field->asDateTime(), reportItem.displayFormat());
         return field->displayText();
     }
     default:

@@ -56,8 +56,8 @@ public:
     void setFontFamily(const QString &family) { m_fontFamily = family; }
     bool underline() const { return m_underline; }
     void setUnderline(bool underline) { m_underline = underline; }
-    // How a bound number or a printing moment is shown ("#,0.00;-#,0.00", "dd/mm/yyyy hh:nn");
-    // empty: the field's own text, or the report's moment format.
+    // How a bound number or date-time, or the printing moment, is shown ("#,0.00;-#,0.00",
+    // "dd/mm/yyyy hh:nn"); empty: the field's own text, or the report's moment format.
     QString displayFormat() const { return m_displayFormat; }
     void setDisplayFormat(const QString &format) { m_displayFormat = format; }
     bool autoSize() const { return m_autoSize; }
