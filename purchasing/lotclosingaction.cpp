@@ -1,6 +1,7 @@
 #include "lotclosingaction.h"
 
 #include "lotclosingscreen.h"
+#include "lotclosingstate.h"
 #include "lotreopenrule.h"
 
 #include <framework/detailoperations.h>
@@ -63,7 +64,7 @@ QString LotClosingAction::fecharPergunta()
 
 bool LotClosingAction::isClosed(const kovar::db::Query &lot)
 {
-    return !lot.fieldByName(UsuarioFechamento)->isNull() || !lot.fieldByName(DataFechamento)->isNull();
+    return LotClosingState::isClosed(lot.fieldValue(UsuarioFechamento), lot.fieldValue(DataFechamento));
 }
 
 LotClosingAction::Outcome LotClosingAction::run()

@@ -5,17 +5,20 @@
 #include <purchasing/lotdetailclosingseam.h>
 #include <purchasing/relatoriofechamentobeforeprint.h>
 #include <purchasing/tf_solicitacaocompralote.h>
+#include <purchasing/tf_solicitacaocompralotedetalhe.h>
 
 #include <framework/tf_detailgrid5.h>
 #include <platform/db/database.h>
 #include <platform/db/field.h>
 #include <platform/db/query.h>
 #include <platform/ui/dateedit.h>
+#include <platform/ui/dbedit.h>
 #include <platform/ui/displayformat.h>
 #include <platform/ui/exceptionguard.h>
 #include <platform/ui/flatbutton.h>
 #include <platform/ui/messagerecorder.h>
 #include <session/tf_erro.h>
+#include <tests/framework/modalscript.h>
 #include <tests/support/testdatabase.h>
 
 #include <QDir>
@@ -107,6 +110,7 @@ private slots:
     void cleanup();
 
     void closeAndReopenRoundTrip();
+    void roundTripOnTheLotScreen();
     void storedReportLaysOutTheLot();
     void answeringNoChangesNothing_data();
     void answeringNoChangesNothing();
@@ -283,6 +287,49 @@ void tst_LotClosing::closeAndReopenRoundTrip()
     QCOMPARE(screen.lot().fieldValue(QStringLiteral("SITUACAO_FECHAMENTO")).toString(), QStringLiteral("ABERTA"));
     QVERIFY(!LotClosingAction::isClosed(screen.lot()));
     QCOMPARE(screen.closingStates, 2);
+}
+
+void tst_LotClosing::roundTripOnTheLotScreen()
+{
+    Screen screen;
+    TF_SolicitacaoCompraLoteDetalhe detail(&screen.browser);
+    struct Seen
+    {
+        QString caption;
+        bool descriptionEnabled = false;
+        QString situation;
+    };
+    QList<Seen> seen;
+    const auto look = [&] {
+        seen.append({detail.btnFecharReabrir()->text(), detail.edtDescricao()->isEnabled(),
+                     screen.lot().fieldValue(QStringLiteral("SITUACAO_FECHAMENTO")).toString()});
+    };
+    QString storedWhileShown;
+    m_messages->answer(MessageResult::Yes);
+    m_messages->answer(MessageResult::Yes);
+    kovar::framework::test::ModalScript script([&](QDialog *window) {
+        look();
+        detail.btnFecharReabrir()->click();
+        look();
+        storedWhileShown = storedState();
+        detail.btnFecharReabrir()->click();
+        look();
+        window->close();
+    });
+    detail.AlteraRegistro(screen.lot());
+    QVERIFY(script.ran() && !script.timedOut());
+    QCOMPARE(seen.size(), 3);
+    QCOMPARE(seen[0].caption, QStringLiteral("&Fechar"));
+    QVERIFY(seen[0].descriptionEnabled);
+    QCOMPARE(seen[1].caption, QStringLiteral("&Reabrir"));
+    QVERIFY(!seen[1].descriptionEnabled);
+    QCOMPARE(seen[1].situation, QStringLiteral("FECHADA"));
+    QCOMPARE(storedWhileShown, TestDatabase::instance().appUser() + QStringLiteral("|t|t"));
+    QCOMPARE(seen[2].caption, QStringLiteral("&Fechar"));
+    QVERIFY(seen[2].descriptionEnabled);
+    QCOMPARE(seen[2].situation, QStringLiteral("ABERTA"));
+    QCOMPARE(storedState(), QStringLiteral("f|f"));
+    QCOMPARE(m_messages->shown().size(), 2);
 }
 
 void tst_LotClosing::storedReportLaysOutTheLot()
