@@ -4,6 +4,7 @@
 
 #include <framework/toolbarstrip.h>
 #include <platform/db/datasource.h>
+#include <platform/db/field.h>
 #include <platform/db/query.h>
 #include <platform/ui/desktopservices.h>
 #include <platform/ui/displayformat.h>
@@ -58,6 +59,11 @@ void TF_ProcessarContabilizacaoInconsistencia::buildQuery()
                                 QStringLiteral("       substr(i.descricao_erro, 1, 250) descricao"),
                                 QStringLiteral("  FROM kovar_fis.inconsistencia_contabilizacao i"),
                                 QStringLiteral(" ORDER BY i.data, i.especie")});
+    // The document's date is what the column has room for.
+    m_query->events().afterOpen = [](kovar::db::Query &query) {
+        if (kovar::db::Field *data = query.findField(QStringLiteral("DATA")))
+            data->setDisplayFormat(DateFormat);
+    };
     m_dataSource = new kovar::db::DataSource(m_query, this);
     m_dataSource->setObjectName(QStringLiteral("DS_Inconsistencia"));
 }
