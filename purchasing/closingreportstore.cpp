@@ -3,6 +3,7 @@
 #include "closingreportstatement.h"
 #include "relatoriofechamento.h"
 
+#include <platform/db/dberror.h>
 #include <platform/db/query.h>
 #include <session/sessionerror.h>
 
@@ -65,6 +66,8 @@ int ClosingReportStore::writeReport(int lot, const QString &fileName) const
             QStringLiteral("Não foi possível substituir o relatório \"%1\".").arg(QDir::toNativeSeparators(fileName)));
     try {
         painter.writePdf(fileName);
+    } catch (const kovar::db::DbError &) {
+        throw; // the server's own failure, for the error window as it is
     } catch (const std::runtime_error &) {
         throw kovar::session::SessionError(
             QStringLiteral("Não foi possível gravar o relatório \"%1\".").arg(QDir::toNativeSeparators(fileName)));
