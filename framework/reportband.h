@@ -24,6 +24,9 @@ public:
     void setHeight(int height) { m_height = height; }
     QColor background() const { return m_background; }
     void setBackground(const QColor &colour) { m_background = colour; }
+    // A frame drawn around the band as it prints (its stretched height included).
+    bool bordered() const { return m_bordered; }
+    void setBordered(bool bordered) { m_bordered = bordered; }
 
     QList<ReportItem *> items() const;
 
@@ -41,6 +44,7 @@ private:
     Kind m_kind;
     int m_height;
     QColor m_background = Qt::white;
+    bool m_bordered = false;
 };
 
 } // namespace kovar::framework

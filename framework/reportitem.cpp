@@ -9,4 +9,12 @@ ReportItem::ReportItem(Kind kind, const QString &name, QObject *parent)
     setObjectName(name);
 }
 
+QRect ReportItem::millimetres(double left, double top, double width, double height)
+{
+    const int x = fromMillimetres(left);
+    const int y = fromMillimetres(top);
+    // Right and bottom edges are rounded on their own, so items that meet in millimetres meet here.
+    return QRect(x, y, fromMillimetres(left + width) - x, fromMillimetres(top + height) - y);
+}
+
 } // namespace kovar::framework

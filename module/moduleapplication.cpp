@@ -3,6 +3,7 @@
 #include "clockcheck.h"
 #include "lotbrowserfactory.h"
 
+#include <accounting/inconsistencyscreenlauncher.h>
 #include <framework/search/searchdialogs.h>
 #include <platform/db/database.h>
 #include <platform/ui/exceptionguard.h>
@@ -92,8 +93,16 @@ QList<ModuleApplication::Singleton> ModuleApplication::singletonTable()
          [](ModuleApplication &app) { framework::createSearchDialogs(app.applicationWindow()); },
          [] { framework::destroySearchDialogs(); }, true},
         {QStringLiteral("F_Erro"),
-         [](ModuleApplication &app) { session::F_Erro = new session::TF_Erro(app.applicationWindow()); },
-         [] { releaseVariable(session::F_Erro); }, true},
+         [](ModuleApplication &app) {
+             session::F_Erro = new session::TF_Erro(app.applicationWindow());
+             // Errors of a posting to accounting open the accounting inconsistency screen.
+             accounting::InconsistencyScreenLauncher::install(app.applicationWindow());
+         },
+         [] {
+             accounting::InconsistencyScreenLauncher::uninstall();
+             releaseVariable(session::F_Erro);
+         },
+         true},
         {QStringLiteral("DataModule_Library"),
          [](ModuleApplication &app) { session::DataModule_Library = new session::TDataModule_Library(&app); },
          [] { releaseVariable(session::DataModule_Library); }, true},

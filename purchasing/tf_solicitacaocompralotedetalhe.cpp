@@ -1,6 +1,8 @@
 #include "tf_solicitacaocompralotedetalhe.h"
 
+#include "lotclosingaction.h"
 #include "lotclosingstate.h"
+#include "lotdetailclosingseam.h"
 #include "lotdetailstatements.h"
 #include "lotheaderlookup.h"
 #include "requestcodes.h"
@@ -150,6 +152,7 @@ TF_SolicitacaoCompraLoteDetalhe::TF_SolicitacaoCompraLoteDetalhe(QWidget *parent
     m_btnFecharReabrir = Panel_ToolBar()->addFlatButton(QStringLiteral("btnFecharReabrir"),
                                                          LotClosingState::closeCaption(), kovar::ui::Glyphs::Close,
                                                          QStringLiteral("Fechar/Reabrir Solicitação"), QSize(70, 27));
+    kovar::ui::guardedConnect(m_btnFecharReabrir, &QToolButton::clicked, this, [this] { btnFecharReabrirClick(); });
 
     buildQueries();
     buildHeader();
@@ -546,6 +549,12 @@ void TF_SolicitacaoCompraLoteDetalhe::applyViewerMode()
     enableRequestCommands(false, m_editor != nullptr, false);
     if (editing(*MainTable))
         MainTable->cancel();
+}
+
+void TF_SolicitacaoCompraLoteDetalhe::btnFecharReabrirClick()
+{
+    LotDetailClosingSeam seam(*this, *m_qSolicitacaoCompra, m_cxGridSolicitacao, [this] { applyClosingState(); });
+    LotClosingAction(seam).run();
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::applyClosingState()

@@ -115,6 +115,8 @@ public:
     void btnAdicionarSolicitacaoClick();
     void btnModificaSolicitacaoClick();
     void btnExcluiSolicitacaoClick();
+    // Closes or reopens the lot (see LotClosingAction).
+    void btnFecharReabrirClick();
     void btnPesqAlmoxarifadoClick();
     void btnPesquisaSolicitanteClick();
     void btnPesquisaOrdemServicoClick();

@@ -158,6 +158,14 @@ void PictureContext::capture(QWidget *screen, const Ready &ready, const Arrange 
     }
 }
 
+void PictureContext::pictureFile(const std::function<bool(const QString &fileName)> &write)
+{
+    if (write(fileName()) && QFile::exists(fileName()))
+        m_saved = true;
+    else
+        fail(QStringLiteral("cannot write %1").arg(fileName()));
+}
+
 void PictureContext::dismiss(QWidget *screen)
 {
     if (auto *dialog = qobject_cast<QDialog *>(screen))

@@ -39,6 +39,10 @@ public:
     // arranged, pictured once `ready` and then dismissed (rejected, or closed), which ends `open`.
     void pictureModal(const std::function<void()> &open, const Ready &ready = {}, const Arrange &arrange = {});
 
+    // A picture that is not a window (a page of a report): `write` writes the PNG file it is given
+    // and returns whether it did.
+    void pictureFile(const std::function<bool(const QString &fileName)> &write);
+
     // Runs the event loop until `condition` holds or `milliseconds` pass; false on time-out.
     static bool waitUntil(const std::function<bool()> &condition, int milliseconds);
 

@@ -1,0 +1,76 @@
+#include "closingreportstatement.h"
+
+namespace kovar::purchasing {
+
+QStringList ClosingReportStatement::sql()
+{
+    return {
+        // The server's clock read once, so every figure of the report is taken at the same moment.
+        QStringLiteral("WITH agora AS ("),
+        QStringLiteral("  SELECT CAST(date_trunc('second', clock_timestamp()) AS timestamp(0)) sysdate"),
+        QStringLiteral("),"),
+        QStringLiteral("dados AS ("),
+        QStringLiteral("  SELECT s.id_solicitacao_lote chave_lote,"),
+        QStringLiteral("         concat(s.ano_solicitacao, '/', s.id_solicitacao_lote) numero,"),
+        QStringLiteral("         s.codigo_empresa,"),
+        QStringLiteral("         concat('(', s.codigo_empresa, ') ', e.razao_social) empresa,"),
+        QStringLiteral("         date_trunc('day', s.data) data,"),
+        QStringLiteral("         s.descricao_ordem_servico descricao,"),
+        QStringLiteral("         s.tipo,"),
+        QStringLiteral("         s.codigo_almoxarifado,"),
+        QStringLiteral("         concat(s.codigo_almoxarifado, ' - ', a.nome) almoxarifado,"),
+        QStringLiteral("         concat(s.codigo_funcionario, ' - ', f.nome) solicitante,"),
+        QStringLiteral("         s.sequencial_ordem_servico ordem_servico,"),
+        QStringLiteral("         s.prioridade prioridade_compra,"),
+        QStringLiteral("         s.uso_interno,"),
+        QStringLiteral("         s.id_solicitacao_compra chave_solicitacao,"),
+        QStringLiteral("         s.ano_solicitacao,"),
+        QStringLiteral("         s.numero_solicitacao,"),
+        QStringLiteral("         concat(s.ano_solicitacao, '/', s.numero_solicitacao) solicitacao,"),
+        QStringLiteral("         s.codigo_material,"),
+        QStringLiteral("         s.material descricao_material,"),
+        QStringLiteral("         s.marca,"),
+        QStringLiteral("         s.quantidade,"),
+        QStringLiteral("         s.codigo_unidade_medida unidade_medida,"),
+        QStringLiteral("         s.observacao"),
+        QStringLiteral("    FROM kovar_mat.v_solicitacao_compra_usuario s"),
+        QStringLiteral("    LEFT JOIN kovar_fis.empresa e ON e.codigo_empresa = s.codigo_empresa"),
+        QStringLiteral("    LEFT JOIN kovar_rh.funcionario f ON f.codigo_funcionario = s.codigo_funcionario"),
+        QStringLiteral("    LEFT JOIN kovar_mat.almoxarifado a ON a.codigo_almoxarifado = s.codigo_almoxarifado"),
+        QStringLiteral("   WHERE s.id_solicitacao_lote = :id_solicitacao_lote"),
+        QStringLiteral(")"),
+        QStringLiteral("SELECT d.*,"),
+        QStringLiteral("       kovar_mat.estoque_atual_almoxarifado(d.codigo_material, d.codigo_almoxarifado, t.sysdate) estoque_atual,"),
+        QStringLiteral("       coalesce(es.estoque_minimo, m.estoque_minimo) estoque_minimo,"),
+        QStringLiteral("       coalesce(es.estoque_maximo, m.estoque_maximo) estoque_maximo,"),
+        QStringLiteral("       kovar_mat.saidas(d.codigo_material, date_trunc('month', t.sysdate), t.sysdate,"),
+        QStringLiteral("                        ap.codigo_empresa) consumo_mes_atual,"),
+        // The previous month up to its last day at the current time of day.
+        QStringLiteral("       kovar_mat.saidas(d.codigo_material, date_trunc('month', t.sysdate) - INTERVAL '1 month',"),
+        QStringLiteral("                        date_trunc('month', t.sysdate) - INTERVAL '1 day'"),
+        QStringLiteral("                          + (t.sysdate - date_trunc('day', t.sysdate)),"),
+        QStringLiteral("                        ap.codigo_empresa) consumo_mes_anterior,"),
+        QStringLiteral("       coalesce(kovar_mat.pkg_solicitacao_compra_consumo_medio_trimestre(d.codigo_material, d.data,"),
+        QStringLiteral("                                                                          ap.codigo_empresa), 0) consumo_medio_trimestral,"),
+        QStringLiteral("       coalesce(kovar_mat.pkg_solicitacao_compra_quantidade_solicitacao(d.codigo_material, d.codigo_almoxarifado,"),
+        QStringLiteral("                  d.codigo_empresa, d.data, d.ano_solicitacao, d.numero_solicitacao), 0) qtde_solicitacao_pendente,"),
+        QStringLiteral("       coalesce(kovar_mat.pkg_ordem_compra_quantidade_pendente(d.codigo_material, d.codigo_empresa), 0) oc_pendente,"),
+        QStringLiteral("       CAST(coalesce(kovar_mat.pkg_solicitacao_compra_valor_ultima_compra(d.codigo_material, d.data,"),
+        QStringLiteral("                                                                          d.codigo_empresa), 0)"),
+        QStringLiteral("            AS numeric(8, 2)) preco_ultima_compra,"),
+        QStringLiteral("       CAST(kovar_mat.custo_medio(d.codigo_material, t.sysdate, d.codigo_empresa) AS numeric(8, 2)) custo_medio,"),
+        QStringLiteral("       m.xyz classificacao"),
+        QStringLiteral("  FROM dados d"),
+        QStringLiteral(" CROSS JOIN agora t"),
+        QStringLiteral("  JOIN kovar_mat.material m ON m.codigo_material = d.codigo_material"),
+        QStringLiteral("  JOIN kovar_mat.estoque es"),
+        QStringLiteral("    ON es.codigo_material = d.codigo_material"),
+        QStringLiteral("   AND es.codigo_almoxarifado = d.codigo_almoxarifado"),
+        QStringLiteral("   AND es.ativo = 1"),
+        // The company of the consumption figures is the one of the material's default warehouse.
+        QStringLiteral("  LEFT JOIN kovar_mat.almoxarifado ap ON ap.codigo_almoxarifado = m.codigo_almoxarifado"),
+        QStringLiteral(" ORDER BY d.codigo_material, d.ano_solicitacao, d.numero_solicitacao"),
+    };
+}
+
+} // namespace kovar::purchasing

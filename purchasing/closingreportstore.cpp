@@ -1,0 +1,106 @@
+#include "closingreportstore.h"
+
+#include "closingreportstatement.h"
+#include "relatoriofechamento.h"
+
+#include <platform/db/dberror.h>
+#include <platform/db/query.h>
+#include <session/sessionerror.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace kovar::purchasing {
+
+namespace {
+
+const QString ReportFileName = QStringLiteral("Relatorio.pdf");
+
+QStringList updateStatement()
+{
+    return {QStringLiteral("UPDATE KOVAR_MAT.SOLICITACAO_LOTE"),
+            QStringLiteral("   SET RELATORIO_APROVACAO = :RELATORIO_APROVACAO"),
+            QStringLiteral(" WHERE ID_SOLICITACAO_LOTE = :ID_SOLICITACAO_LOTE")};
+}
+
+QByteArray readFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw kovar::session::SessionError(
+            QStringLiteral("Não foi possível ler o relatório \"%1\": %2").arg(QDir::toNativeSeparators(fileName),
+                                                                              file.errorString()));
+    const QByteArray content = file.readAll();
+    if (content.isEmpty())
+        throw kovar::session::SessionError(
+            QStringLiteral("O relatório \"%1\" ficou vazio.").arg(QDir::toNativeSeparators(fileName)));
+    return content;
+}
+
+} // namespace
+
+ClosingReportStore::ClosingReportStore(const QString &databaseName)
+    : m_databaseName(databaseName)
+{
+}
+
+QString ClosingReportStore::reportFile()
+{
+    return QDir(QDir::tempPath()).filePath(ReportFileName);
+}
+
+int ClosingReportStore::writeReport(int lot, const QString &fileName) const
+{
+    kovar::db::Query report(m_databaseName);
+    report.setObjectName(QStringLiteral("Q_Relatorio"));
+    report.setSql(ClosingReportStatement::sql());
+    report.paramByName(QStringLiteral("ID_SOLICITACAO_LOTE")).setAsInteger(lot);
+    report.open();
+
+    RelatorioFechamento painter;
+    painter.setDataSet(&report);
+    // A file left by an earlier closing is replaced; one that cannot be removed or written is a
+    // failure of this closing, never a stale report stored in its place.
+    if (QFile::exists(fileName) && !QFile::remove(fileName))
+        throw kovar::session::SessionError(
+            QStringLiteral("Não foi possível substituir o relatório \"%1\".").arg(QDir::toNativeSeparators(fileName)));
+    try {
+        painter.writePdf(fileName);
+    } catch (const kovar::db::DbError &) {
+        throw; // the server's own failure, for the error window as it is
+    } catch (const std::runtime_error &) {
+        throw kovar::session::SessionError(
+            QStringLiteral("Não foi possível gravar o relatório \"%1\".").arg(QDir::toNativeSeparators(fileName)));
+    }
+    return report.recordCount();
+}
+
+void ClosingReportStore::store(int lot) const
+{
+    const QString fileName = reportFile();
+    writeReport(lot, fileName);
+    const QByteArray content = readFile(fileName);
+    update(lot, &content);
+}
+
+void ClosingReportStore::clear(int lot) const
+{
+    update(lot, nullptr);
+}
+
+void ClosingReportStore::update(int lot, const QByteArray *content) const
+{
+    kovar::db::Query statement(m_databaseName);
+    statement.setSql(updateStatement());
+    kovar::db::Param &report = statement.paramByName(QStringLiteral("RELATORIO_APROVACAO"));
+    if (content)
+        report.setAsBytes(*content);
+    else
+        report.setNull(kovar::db::DataType::Bytes);
+    statement.paramByName(QStringLiteral("ID_SOLICITACAO_LOTE")).setAsInteger(lot);
+    if (statement.execSql() != 1)
+        throw kovar::session::SessionError(
+            QStringLiteral("O lote %1 não foi encontrado para gravar o relatório de fechamento.").arg(lot));
+}
+
+} // namespace kovar::purchasing

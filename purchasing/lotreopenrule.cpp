@@ -1,0 +1,29 @@
+#include "lotreopenrule.h"
+
+#include <platform/db/query.h>
+
+namespace kovar::purchasing {
+
+bool LotReopenRule::awaitingApproval(const QVariant &aprovado, const QVariant &dataAprovacao)
+{
+    return !aprovado.isNull() && aprovado.toString() == QLatin1String("P") && dataAprovacao.isNull();
+}
+
+bool LotReopenRule::allowed(kovar::db::Query &requests)
+{
+    if (!requests.active() || requests.isEmpty())
+        return true;
+    const kovar::db::Bookmark current = requests.bookmark();
+    bool allowed = true;
+    for (requests.first(); !requests.eof(); requests.next()) {
+        if (!awaitingApproval(requests.fieldValue(QStringLiteral("APROVADO")),
+                              requests.fieldValue(QStringLiteral("DATA_APROVACAO")))) {
+            allowed = false;
+            break;
+        }
+    }
+    requests.gotoBookmark(current);
+    return allowed;
+}
+
+} // namespace kovar::purchasing
