@@ -241,7 +241,19 @@ void TF_EntryGrid5::FormShow()
 void TF_EntryGrid5::closeEvent(QCloseEvent *event)
 {
     kovar::ui::guard([this] { FormClose(); });
-    QDialog::closeEvent(event);
+    m_closing = true;
+    QDialog::closeEvent(event); // rejects the dialog, which ends a modal showing
+    m_closing = false;
+}
+
+void TF_EntryGrid5::reject()
+{
+    // Esc (and any other rejection) closes the screen as its close command does, so FormClose
+    // and a descendant's close handling run; the rejection itself comes from closeEvent.
+    if (m_closing)
+        QDialog::reject();
+    else
+        close();
 }
 
 void TF_EntryGrid5::FormClose()

@@ -99,6 +99,7 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void reject() override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -126,6 +127,7 @@ private:
     kovar::db::UpdateSql *m_updCriterio = nullptr;
     kovar::ui::TranslationTable *m_siLang = nullptr;
     KeyPreview *m_keyPreview = nullptr;
+    bool m_closing = false;
 };
 
 } // namespace kovar::framework

@@ -2,6 +2,7 @@
 
 #include "moduleapplication.h"
 
+#include <platform/db/dberror.h>
 #include <platform/ui/abort.h>
 #include <platform/ui/exceptionguard.h>
 
@@ -16,7 +17,7 @@ void runEntryPoint(const std::function<void()> &entryPoint)
         entryPoint();
     } catch (const ui::Abort &) {
     } catch (const std::exception &error) {
-        ui::reportUnhandledException(QString::fromUtf8(error.what()));
+        ui::reportUnhandledException(db::DbError::reportText(error));
     } catch (...) {
         ui::reportUnhandledException(QStringLiteral("Unknown failure in the purchase-request module"));
     }

@@ -162,6 +162,18 @@ void ModuleApplication::installErrorWindow()
     });
 }
 
+void ModuleApplication::requireUtf8Session(PGconn *handle)
+{
+    // The data layer reads and writes every text as UTF-8; a session in another client encoding
+    // would have its texts garbled both ways, so it is refused before anything is read.
+    const QString encoding = QString::fromLatin1(pg_encoding_to_char(PQclientEncoding(handle)));
+    if (encoding != QLatin1String("UTF8"))
+        throw session::SessionError(
+            QStringLiteral("DBSync: the host's database session uses the client encoding %1; the purchase-request "
+                           "module works only on UTF8 sessions (set client_encoding to UTF8 before calling it)")
+                .arg(encoding));
+}
+
 void ModuleApplication::dbSync(PGconn *handle)
 {
     startUp();
@@ -169,6 +181,7 @@ void ModuleApplication::dbSync(PGconn *handle)
     installErrorWindow();
     if (!handle || PQstatus(handle) != CONNECTION_OK)
         throw session::SessionError(QStringLiteral("DBSync: the host's database connection is not open"));
+    requireUtf8Session(handle);
 
     db::Database &database = session::DataModule_Library->Database1();
     database.closeDataSets();

@@ -62,6 +62,7 @@ private:
     static QList<Singleton> singletonTable();
     static void releaseEntry(Singleton &singleton);
     void installErrorWindow();
+    static void requireUtf8Session(PGconn *handle);
 
     QList<Singleton> m_singletons;
     QPointer<QWidget> m_applicationWindow;

@@ -5,6 +5,7 @@
 
 #include <platform/db/field.h>
 #include <platform/db/query.h>
+#include <platform/db/valueconvert.h>
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -59,7 +60,9 @@ bool isPlainIdentifier(const QString &name)
 
 QDateTime DataHoraServidor()
 {
-    TempQuery q({QStringLiteral("select clock_timestamp()::timestamp(0) \"Data\"")});
+    // Truncated, never rounded: a cast to timestamp(0) rounds, which in the last half second of
+    // a day gives tomorrow's date.
+    TempQuery q({QStringLiteral("select date_trunc('second', clock_timestamp())::timestamp \"Data\"")});
     q.open();
     return q.fieldByName(QStringLiteral("Data"))->asDateTime();
 }
@@ -126,9 +129,10 @@ QVariant BuscaCampo(const QString &table, const QString &field, const QString &k
         lines.append(QStringLiteral("AND (%1)").arg(condition));
     TempQuery q(lines);
 
-    // The key travels as text. Empty text is the null of the suite's original server, which
-    // matches no row; sending it as null keeps that meaning for numeric keys too.
-    const QString keyText = keyValue.isNull() ? QString() : keyValue.toString();
+    // The key travels as text, in the data layer's own form (a float key 100000 as "100000", not
+    // "1e+05", which an integer column refuses). Empty text is the null of the suite's original
+    // server, which matches no row; sending it as null keeps that meaning for numeric keys too.
+    const QString keyText = keyValue.isNull() ? QString() : db::textOf(keyValue);
     if (keyText.isEmpty())
         q.paramByName(QStringLiteral("1")).setNull(db::DataType::String);
     else

@@ -2,6 +2,8 @@
 
 #include "helperroutines.h"
 #include "localizer.h"
+
+#include <platform/ui/packtexts.h>
 #include "rolepassword.h"
 
 #include <platform/db/database.h>
@@ -81,6 +83,8 @@ TDataModule_Library::TDataModule_Library(QObject *owner)
 
 TDataModule_Library::~TDataModule_Library()
 {
+    if (m_packTextsInstalled)
+        ui::PackTexts::setSource({});
     // An adopted connection belongs to the host: forget it, never close it. Only a connection
     // that Database1 opened itself is closed.
     if (m_database1->handle() && !m_database1->ownsHandle())
@@ -113,6 +117,12 @@ void TDataModule_Library::DataModuleCreate(const QString &folder)
         return;
     m_localizer->setLanguageIndex(1);
     m_localizer->setActive(true);
+    // The grid and editor widgets take their own texts from here from now on.
+    Localizer *localizer = m_localizer.get();
+    ui::PackTexts::setSource([localizer](const QString &key, const QString &builtIn) {
+        return localizer->text(key, builtIn);
+    });
+    m_packTextsInstalled = true;
 }
 
 void TDataModule_Library::Database1AfterConnect(db::Database &sender)

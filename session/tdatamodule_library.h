@@ -55,6 +55,8 @@ private:
     std::unique_ptr<kovar::db::Database> m_database1;
     std::unique_ptr<kovar::ui::LanguageDispatcher> m_dispatcher;
     std::unique_ptr<Localizer> m_localizer;
+    // Whether this data module made its localizer the source of the widgets' own texts.
+    bool m_packTextsInstalled = false;
 };
 
 // The single instance, owned by the module's application object; null before start-up and after

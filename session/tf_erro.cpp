@@ -2,6 +2,7 @@
 
 #include "tdatamodule_library.h"
 
+#include <platform/db/dberror.h>
 #include <platform/db/field.h>
 #include <platform/db/query.h>
 #include <platform/ui/desktopservices.h>
@@ -114,7 +115,7 @@ TF_Erro::~TF_Erro() = default;
 
 void TF_Erro::Translate(QObject *Sender, const std::exception &error)
 {
-    Translate(Sender, QString::fromUtf8(error.what()));
+    Translate(Sender, db::DbError::reportText(error));
 }
 
 void TF_Erro::Translate(QObject *Sender, const QString &message)

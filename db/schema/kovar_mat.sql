@@ -293,9 +293,10 @@ create view kovar_mat.v_solicitacao_compra_usuario as
     left join kovar_mat.grupo g on g.codigo_familia = m.codigo_familia and g.codigo_grupo = m.codigo_grupo
     left join kovar_mat.unidade_medida um on um.codigo_unidade_medida = s.codigo_unidade_medida
     left join kovar_man.ordem_servico os on os.sequencial_ordem_servico = s.sequencial_ordem_servico
+   -- The rule of kovar.permissao_empresa: logins are kept in lower case.
    where exists (select 1
                    from kovar.usuario_empresa ue
-                  where ue.usuario = session_user::text
+                  where ue.usuario = lower(session_user::text)
                     and ue.codigo_empresa = s.codigo_empresa);
 
 -- Requests still open: neither bought nor written off.

@@ -221,8 +221,13 @@ void TF_FiltroGlobal2::updateRowEditability(int row)
 {
     const RowWidgets &widgets = m_rows.at(row);
     const QString op = m_criterio->valueAt(row, Operador).toString();
-    widgets.valor1->setText(m_criterio->valueAt(row, Valor1).toString());
-    widgets.valor2->setText(m_criterio->valueAt(row, Valor2).toString());
+    // Only a value that the row rules changed (an operator that clears it) is written back:
+    // rewriting the text being typed would move the cursor to its end.
+    for (const auto &[edit, column] : {std::pair{widgets.valor1, Valor1}, std::pair{widgets.valor2, Valor2}}) {
+        const QString value = m_criterio->valueAt(row, column).toString();
+        if (edit->text() != value)
+            edit->setText(value);
+    }
     const bool firstReadOnly = op == Nulo;
     const bool secondReadOnly = op != Entre;
     widgets.valor1->setReadOnly(firstReadOnly);

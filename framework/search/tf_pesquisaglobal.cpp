@@ -130,6 +130,8 @@ QWidget *TF_PesquisaGlobal::buildPanel()
     auto *label = new QLabel(QStringLiteral("Modo de Pesquisa:"), m_panel);
     m_word = new QLineEdit(QStringLiteral("%"), m_panel);
     m_word->setObjectName(QStringLiteral("Word_Search"));
+    // Room for a word of a name or a code, however narrow the dialog starts.
+    m_word->setMinimumWidth(160);
     m_contains = radio(QStringLiteral("RadioButton1"), QStringLiteral("Conteúdo"),
                        QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"), m_panel);
     m_startsWith = radio(QStringLiteral("RadioButton2"), QStringLiteral("Iniciado por"),

@@ -82,4 +82,9 @@ void TF_PesquisaGlobal5::showEvent(QShowEvent *event)
     }
 }
 
+bool TF_PesquisaGlobal5::enterSearches(const QWidget *focused) const
+{
+    return Panel1()->isVisible() && focused == Word_Search();
+}
+
 } // namespace kovar::framework

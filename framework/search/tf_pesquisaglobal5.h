@@ -35,6 +35,8 @@ public:
     void B_LocalizaClick() { search(); }
 
 protected:
+    // Enter searches only in the search edit, and confirms elsewhere.
+    bool enterSearches(const QWidget *focused) const override;
     void afterSearch() override { confirmSingleMatch(); }
     bool showsRowId() const override { return false; }
     void showEvent(QShowEvent *event) override;

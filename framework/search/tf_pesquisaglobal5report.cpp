@@ -435,4 +435,9 @@ void TF_PesquisaGlobal5Report::done(int result)
     WordSearchDialog::done(result);
 }
 
+bool TF_PesquisaGlobal5Report::enterSearches(const QWidget *focused) const
+{
+    return Panel1()->isVisible() && focused == Word_Search();
+}
+
 } // namespace kovar::framework

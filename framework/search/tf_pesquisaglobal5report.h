@@ -73,6 +73,8 @@ public:
     static QString missingSituationMessage();
 
 protected:
+    // Enter searches only in the search edit, and confirms elsewhere.
+    bool enterSearches(const QWidget *focused) const override;
     QStringList statementToSearch() const override;
     QStringList lineAfterCondition() const override;
     void afterSearch() override;

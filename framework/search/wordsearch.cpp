@@ -76,13 +76,47 @@ WordSearch::Predicate WordSearch::Predicado(const QString &operador, const QStri
     return {op + QLatin1Char(' ') + bound, value};
 }
 
+WordSearch::ValueKind WordSearch::kindOf(db::DataType type)
+{
+    switch (type) {
+    case db::DataType::Date:
+        return ValueKind::Date;
+    case db::DataType::DateTime:
+        return ValueKind::DateTime;
+    case db::DataType::Float:
+    case db::DataType::Numeric:
+        return ValueKind::Decimal;
+    default:
+        return ValueKind::Text;
+    }
+}
+
+QString WordSearch::shownText(const QString &quotedColumn, ValueKind kind)
+{
+    const QString &c = quotedColumn;
+    switch (kind) {
+    case ValueKind::Date:
+        return QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(c);
+    case ValueKind::DateTime:
+        // A moment at midnight shows its date only.
+        return QStringLiteral("CASE WHEN %1 = date_trunc('day', %1) THEN to_char(%1, 'DD/MM/YYYY')"
+                              " ELSE to_char(%1, 'DD/MM/YYYY HH24:MI:SS') END").arg(c);
+    case ValueKind::Decimal:
+        // The general form of a number as typed: decimal comma, no grouping, no trailing zeros.
+        return QStringLiteral("replace(CAST(trim_scale(CAST(%1 AS numeric)) AS text), '.', ',')").arg(c);
+    case ValueKind::Text:
+        break;
+    }
+    return QStringLiteral("CAST(%1 AS text)").arg(c);
+}
+
 WordSearch::Condition WordSearch::condition(const QString &column, const QString &operador,
-                                            const QString &valor, CaseMode mode)
+                                            const QString &valor, CaseMode mode, ValueKind kind)
 {
     const QString function = caseFunction(mode);
     QString expression = SearchStatement::quoted(column);
     if (!function.isEmpty() || isLikeOperator(operador))
-        expression = QStringLiteral("CAST(%1 AS text)").arg(expression);
+        expression = shownText(expression, kind);
     if (!function.isEmpty())
         expression = function + QLatin1Char('(') + expression + QLatin1Char(')');
     const Predicate predicate = Predicado(operador, valor, mode);

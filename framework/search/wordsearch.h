@@ -1,5 +1,7 @@
 #pragma once
 
+#include <platform/db/datatype.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,9 @@ class WordSearch
 public:
     // The radio buttons "Maiúsculas", "Minúsculas" and "Idêntico".
     enum class CaseMode { Upper, Lower, Identical };
+    // What the searched column holds, for reading it as the grid shows it.
+    enum class ValueKind { Text, Date, DateTime, Decimal };
+    static ValueKind kindOf(kovar::db::DataType type);
 
     // One predicate: the text that follows the column expression and the value to bind.
     struct Predicate
@@ -43,9 +48,12 @@ public:
 
     // "WHERE <column expression> <predicate>". The column is quoted; in the case modes it is
     // read as text inside Upper or Lower (any column type can be searched that way), and with
-    // the LIKE operators it is read as text too.
+    // the LIKE operators it is read as text too: as the session shows it, dates "dd/mm/yyyy"
+    // (with the time of day when there is one) and decimals with a decimal comma.
     static Condition condition(const QString &column, const QString &operador, const QString &valor,
-                               CaseMode mode);
+                               CaseMode mode, ValueKind kind = ValueKind::Text);
+    // The column read as the text that the grid shows.
+    static QString shownText(const QString &quotedColumn, ValueKind kind);
 
     static bool isLikeOperator(const QString &operador);
     // Escapes backslash, percent sign and underscore for a LIKE pattern with the default escape.

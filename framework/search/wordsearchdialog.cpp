@@ -103,6 +103,8 @@ void WordSearchDialog::buildWidgets(ui::Grid *grid)
     m_operators->setObjectName(QStringLiteral("ComboBox2"));
     m_word = new QLineEdit(m_panel);
     m_word->setObjectName(QStringLiteral("Word_Search"));
+    // Room for a word of a name or a code, however narrow the dialog starts.
+    m_word->setMinimumWidth(160);
     m_upper = radio(QStringLiteral("RadioMaiuscula"), QStringLiteral("&Maiúsculas"), m_panel);
     m_lower = radio(QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"), m_panel);
     m_identical = radio(QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"), m_panel);
@@ -224,8 +226,10 @@ QStringList WordSearchDialog::statementToSearch() const
 void WordSearchDialog::search()
 {
     WaitCursor wait;
+    const db::Field *searched = m_query->active() ? m_query->findField(m_columns->currentText()) : nullptr;
+    const WordSearch::ValueKind kind = searched ? WordSearch::kindOf(searched->dataType()) : WordSearch::ValueKind::Text;
     const WordSearch::Condition condition = WordSearch::condition(
-        m_columns->currentText(), m_operators->currentText(), m_word->text(), caseMode());
+        m_columns->currentText(), m_operators->currentText(), m_word->text(), caseMode(), kind);
     const QStringList lines = SearchStatement::withCondition(statementToSearch(),
                                                              QStringList{condition.line} + lineAfterCondition());
     m_query->close();
@@ -261,6 +265,11 @@ void WordSearchDialog::searchFromKeyboard()
         m_grid->setFocus();
 }
 
+bool WordSearchDialog::enterSearches(const QWidget *focused) const
+{
+    return m_panel->isVisible() && m_panel->isAncestorOf(focused);
+}
+
 void WordSearchDialog::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
@@ -269,7 +278,7 @@ void WordSearchDialog::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_panel->isVisible() && m_panel->isAncestorOf(focusWidget()))
+        if (enterSearches(focusWidget()))
             searchFromKeyboard();
         else
             m_ok->click();

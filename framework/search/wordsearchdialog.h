@@ -99,6 +99,10 @@ protected:
     // and end the action silently.
     void confirmSingleMatch();
 
+    // Whether Enter with the focus on `focused` searches (otherwise it confirms). Variant 2
+    // searches from anywhere in its search panel; variant 5 and the report variant only from
+    // the search edit.
+    virtual bool enterSearches(const QWidget *focused) const;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "dateedit.h"
 
 #include "exceptionguard.h"
+#include "packtexts.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -39,6 +40,7 @@ DateEdit::DateEdit(QWidget *parent)
     setInputMask(QStringLiteral("00/00/0000;_"));
     QAction *calendar = addAction(calendarIcon(), QLineEdit::TrailingPosition);
     calendar->setObjectName(QStringLiteral("calendarButton"));
+    calendar->setToolTip(PackTexts::text(PackTexts::DateEditCalendar, QStringLiteral("Calendário (Alt+Seta abaixo)")));
     guardedConnect(calendar, &QAction::triggered, this, [this] { showCalendar(); });
     setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 36);
 }
@@ -122,6 +124,11 @@ void DateEdit::showCalendar()
         m_calendar->setWindowFlags(Qt::Popup);
         m_calendar->setObjectName(QStringLiteral("calendarPopup"));
         m_calendar->setGridVisible(true);
+        // The navigation buttons' hints are the toolkit's English ones unless translated.
+        if (auto *previous = m_calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_prevmonth")))
+            previous->setToolTip(PackTexts::text(PackTexts::CalendarPreviousMonth, QStringLiteral("Mês anterior")));
+        if (auto *next = m_calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_nextmonth")))
+            next->setToolTip(PackTexts::text(PackTexts::CalendarNextMonth, QStringLiteral("Próximo mês")));
         guardedConnect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate picked) {
             m_calendar->hide();
             setDate(picked);

@@ -3,6 +3,8 @@
 #include "abort.h"
 #include "messageservice.h"
 
+#include <platform/db/dberror.h>
+
 #include <exception>
 
 namespace kovar::ui {
@@ -15,9 +17,11 @@ UnhandledExceptionHandler &installedHandler()
     return handler;
 }
 
+// A database error reports every part of the server's message (detail, hint, SQLSTATE, the
+// statement): the error window's translation looks for them, and they are what a user copies.
 QString messageOf(const std::exception &e)
 {
-    return QString::fromUtf8(e.what());
+    return kovar::db::DbError::reportText(e);
 }
 
 void showFallback(const QString &message)

@@ -1,5 +1,7 @@
 #include "grid.h"
 
+#include "packtexts.h"
+
 #include "bandedheader.h"
 #include "csvexporter.h"
 #include "desktopservices.h"
@@ -23,7 +25,7 @@ Grid::Grid(QWidget *parent)
     , m_model(new DataSetModel(this))
     , m_header(new BandedHeader(this))
     , m_footer(nullptr)
-    , m_exportAction(new QAction(QStringLiteral("Exportar..."), this))
+    , m_exportAction(new QAction(PackTexts::text(PackTexts::GridExport, QStringLiteral("Exportar...")), this))
 {
     m_exportAction->setObjectName(QStringLiteral("Exportar1"));
     setHorizontalHeader(m_header);
@@ -258,8 +260,9 @@ void Grid::contextMenuEvent(QContextMenuEvent *event)
 
 void Grid::exportWithDialog()
 {
-    QString path = DesktopServices::getSaveFileName(this, QStringLiteral("Exportar"), QString(),
-                                                    QStringLiteral("Arquivos CSV (*.csv)"));
+    QString path = DesktopServices::getSaveFileName(
+        this, PackTexts::text(PackTexts::GridExportCaption, QStringLiteral("Exportar")), QString(),
+        PackTexts::text(PackTexts::GridExportFilter, QStringLiteral("Arquivos CSV (*.csv)")));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

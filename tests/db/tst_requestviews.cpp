@@ -13,8 +13,10 @@ class tst_RequestViews : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
     void userViewShowsPermittedCompanies_data();
     void userViewShowsPermittedCompanies();
+    void loginWithCapitalsSeesItsCompanyAndItsRequests();
     void openViewLeavesOutBoughtAndWrittenOff_data();
     void openViewLeavesOutBoughtAndWrittenOff();
     void viewDescribesTheRequest();
@@ -43,6 +45,31 @@ void tst_RequestViews::initTestCase()
     owner.exec(kInsert, {QStringLiteral("980002"), QStringLiteral("3"), none, QStringLiteral("0"), none});
     owner.exec(kInsert, {QStringLiteral("980003"), QStringLiteral("1"), none, QStringLiteral("701"), none});
     owner.exec(kInsert, {QStringLiteral("980004"), QStringLiteral("1"), none, QStringLiteral("0"), QStringLiteral("2024-05-20")});
+}
+
+void tst_RequestViews::cleanup()
+{
+    // The login of loginWithCapitalsSeesItsCompanyAndItsRequests (roles belong to the cluster).
+    const DbSession owner = DbSession::owner();
+    owner.script(QStringLiteral("delete from kovar.usuario_empresa where usuario = 'joana';"
+                                "drop role if exists \"Joana\""));
+}
+
+void tst_RequestViews::loginWithCapitalsSeesItsCompanyAndItsRequests()
+{
+    {
+        const DbSession owner = DbSession::owner();
+        owner.script(QStringLiteral("create role \"Joana\" login noinherit; grant kovar_user to \"Joana\";"
+                                    "insert into kovar.usuario_empresa (usuario, codigo_empresa) values ('joana', 3)"));
+    }
+    const DbSession session = DbSession::login(QStringLiteral("Joana"));
+    // Both rules of the company permission agree: the company and its requests, no other.
+    QCOMPARE(session.value(QStringLiteral("select kovar.permissao_empresa(3)")).toInt(), 1);
+    QCOMPARE(session.value(QStringLiteral("select kovar.permissao_empresa(1)")).toInt(), 0);
+    QCOMPARE(session.value(QStringLiteral(
+                 "select string_agg(numero_solicitacao::text, ',' order by numero_solicitacao)"
+                 " from kovar_mat.v_solicitacao_compra_usuario where numero_solicitacao between 980001 and 980004")).toString(),
+             QStringLiteral("980002"));
 }
 
 void tst_RequestViews::userViewShowsPermittedCompanies_data()

@@ -149,6 +149,8 @@ private slots:
     void requeryAndDeleteSwitchCommands();
     void menuItemClicksItsButtonUnlessDisabled();
     void titleClickSortsOnceByColumn();
+    void titleClickTakesTheDataSetsFieldName();
+    void escClosesThroughTheCloseHandler();
     void filterKeepsConfirmedCriterionOnly();
     void printListsTheGridWithTranslatedTitle();
     void printWithoutGridDoesNothing();
@@ -332,6 +334,52 @@ void tst_TF_EntryGrid5::titleClickSortsOnceByColumn()
     table->first();
     QCOMPARE(table->fieldByName(QStringLiteral("id"))->asInteger(), 1);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void tst_TF_EntryGrid5::titleClickTakesTheDataSetsFieldName()
+{
+    // Columns declared in capitals, as the screens write them, over lower-case table columns.
+    m_session = std::make_unique<FrameworkSession>();
+    ItemList screen;
+    kovar::ui::GridColumn *nome = screen.grid->addColumn(QStringLiteral("colNomeDeclarado"), QStringLiteral("Nome"),
+                                                         QStringLiteral("NOME"), 200);
+    screen.show();
+    kovar::db::Query *table = screen.MainTable();
+
+    screen.CliqueTituloCxGrid(screen.grid, nome, Qt::DescendingOrder);
+    QCOMPARE(m_errors, QStringList());
+    QVERIFY(table->active());
+    QCOMPARE(table->sql().last(), QStringLiteral("ORDER BY \"nome\" DESC"));
+    screen.CliqueTitulo(screen.grid, nome);
+    QCOMPARE(m_errors, QStringList());
+    QVERIFY(table->active());
+}
+
+void tst_TF_EntryGrid5::escClosesThroughTheCloseHandler()
+{
+    // A descendant's close handling, and the template's own (the criterion rows are discarded).
+    class ClosingList : public ItemList
+    {
+    public:
+        int closes = 0;
+
+    protected:
+        void FormClose() override
+        {
+            ++closes;
+            ItemList::FormClose();
+        }
+    };
+    m_session = std::make_unique<FrameworkSession>();
+    ClosingList screen;
+    int result = -1;
+    ModalScript script([&](QDialog *window) { QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape); });
+    result = screen.exec();
+    QVERIFY(script.ran());
+    QVERIFY(!script.timedOut());
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(screen.closes, 1);
+    QVERIFY(!screen.Q_Criterio_Filtro2()->active());
 }
 
 void tst_TF_EntryGrid5::filterKeepsConfirmedCriterionOnly()

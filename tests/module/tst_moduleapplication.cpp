@@ -44,6 +44,7 @@ private slots:
     void secondDbSyncWithoutRowsEmptiesTheParameters();
     void dbSyncClosesOpenDataSets();
     void dbSyncRefusesAClosedHandle();
+    void dbSyncRefusesASessionInAnotherEncoding();
     void libExitReleasesAndKeepsTheHostConnection();
 
     void exceptionsBeforeDbSyncGetTheStandardBox();
@@ -190,6 +191,21 @@ void tst_ModuleApplication::dbSyncClosesOpenDataSets()
 void tst_ModuleApplication::dbSyncRefusesAClosedHandle()
 {
     QVERIFY_THROWS_EXCEPTION(kovar::session::SessionError, ModuleApplication::instance().dbSync(nullptr));
+}
+
+void tst_ModuleApplication::dbSyncRefusesASessionInAnotherEncoding()
+{
+    // The data layer reads and writes every text as UTF-8: a LATIN1 session would garble them.
+    m_host->exec(QStringLiteral("set client_encoding to 'LATIN1'"));
+    QString message;
+    try {
+        ModuleApplication::instance().dbSync(m_host->get());
+    } catch (const kovar::session::SessionError &e) {
+        message = QString::fromUtf8(e.what());
+    }
+    m_host->exec(QStringLiteral("set client_encoding to 'UTF8'"));
+    QVERIFY2(message.contains(QStringLiteral("LATIN1")) && message.contains(QStringLiteral("UTF8")), qPrintable(message));
+    QVERIFY(kovar::session::DataModule_Library->Database1().handle() != m_host->get());
 }
 
 void tst_ModuleApplication::libExitReleasesAndKeepsTheHostConnection()

@@ -28,6 +28,7 @@ private slots:
     void cleanupTestCase();
 
     void dataHoraServidor_readsTheServerClock();
+    void dataHoraServidor_neverRunsAhead();
     void usuarioAtual_isTheLoginAfterTheRoleIsSet();
     void empresaAtual_data();
     void empresaAtual();
@@ -101,6 +102,23 @@ void tst_HelperRoutines::dataHoraServidor_readsTheServerClock()
     QCOMPARE(server.time().msec(), 0); // whole seconds, as the server's date-time type holds
     // The session speaks the workstation's time zone, so both clocks read alike.
     QVERIFY2(qAbs(server.secsTo(QDateTime::currentDateTime())) < 5, qPrintable(server.toString(Qt::ISODate)));
+}
+
+void tst_HelperRoutines::dataHoraServidor_neverRunsAhead()
+{
+    // Rounding would carry a moment in the second half of a second into the next one (and the
+    // last half second of a day into the next day). Calls at moments spread over a second.
+    const QString clock = QStringLiteral("select to_char(clock_timestamp(), 'YYYY-MM-DD\"T\"HH24:MI:SS.MS')");
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QDateTime before = QDateTime::fromString(m_host->scalar(clock), Qt::ISODateWithMs);
+        const QDateTime moment = session::DataHoraServidor();
+        const QDateTime after = QDateTime::fromString(m_host->scalar(clock), Qt::ISODateWithMs);
+        QVERIFY(before.isValid() && after.isValid());
+        QVERIFY2(moment <= after, qPrintable(moment.toString(Qt::ISODateWithMs) + QLatin1String(" after ")
+                                              + after.toString(Qt::ISODateWithMs)));
+        QVERIFY(moment >= before.addMSecs(-before.time().msec()));
+        QTest::qWait(67);
+    }
 }
 
 void tst_HelperRoutines::usuarioAtual_isTheLoginAfterTheRoleIsSet()
@@ -247,6 +265,8 @@ void tst_HelperRoutines::buscaCampo_data()
                                                    << "CODIGO_EMPRESA = 2" << QVariant(1) << QString();
     QTest::newRow("unknown key") << "KOVAR_FIS.EMPRESA" << "RAZAO_SOCIAL" << "CODIGO_EMPRESA" << ""
                                  << QVariant(987654) << QString();
+    QTest::newRow("large float key on an integer column") << "KOVAR_FIS.EMPRESA" << "RAZAO_SOCIAL" << "CODIGO_EMPRESA"
+                                                           << "" << QVariant(100000.0) << QString();
     QTest::newRow("null key") << "KOVAR_FIS.EMPRESA" << "RAZAO_SOCIAL" << "CODIGO_EMPRESA" << ""
                               << QVariant() << QString();
     QTest::newRow("empty key") << "KOVAR_FIS.EMPRESA" << "RAZAO_SOCIAL" << "CODIGO_EMPRESA" << ""

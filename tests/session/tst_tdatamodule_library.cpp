@@ -1,4 +1,9 @@
 #include <session/localizer.h>
+
+#include <QAction>
+#include <QMenu> // grid.h holds a QPointer<QMenu> on a forward declaration
+#include <platform/ui/dateedit.h>
+#include <platform/ui/grid.h>
 #include <session/tdatamodule_library.h>
 
 #include <platform/db/database.h>
@@ -30,6 +35,7 @@ private slots:
     void startsClosedWithTheDefaultParameters();
     void translationFile_data();
     void translationFile();
+    void translationReachesThePacksWidgets();
 
     void afterConnectPreparesAnOwnConnection_data();
     void afterConnectPreparesAnOwnConnection();
@@ -113,6 +119,36 @@ void tst_TDataModule_Library::translationFile()
     module.DataModuleCreate(folder.path());
     QCOMPARE(module.cxLocalizer().active(), active);
     QCOMPARE(module.cxLocalizer().text(QStringLiteral("sdxGridOK"), QStringLiteral("OK")), text);
+}
+
+void tst_TDataModule_Library::translationReachesThePacksWidgets()
+{
+    QTemporaryDir folder;
+    {
+        QFile file(folder.filePath(TDataModule_Library::translationFileName()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Portugues]\nsdxGridExport=Exportar...\n"
+                   "[English]\nsdxGridExport=Export...\nsdxDateEditCalendar=Calendar\n");
+    }
+    const auto exportText = [] {
+        kovar::ui::Grid grid;
+        return grid.findChild<QAction *>(QStringLiteral("Exportar1"))->text();
+    };
+    const auto calendarHint = [] {
+        kovar::ui::DateEdit edit;
+        return edit.findChild<QAction *>(QStringLiteral("calendarButton"))->toolTip();
+    };
+    const QString builtInExport = exportText();
+    const QString builtInCalendar = calendarHint();
+    {
+        TDataModule_Library module;
+        module.DataModuleCreate(folder.path());
+        QCOMPARE(exportText(), QStringLiteral("Export..."));
+        QCOMPARE(calendarHint(), QStringLiteral("Calendar"));
+    }
+    // The pack's own texts come back with the data module gone.
+    QCOMPARE(exportText(), builtInExport);
+    QCOMPARE(calendarHint(), builtInCalendar);
 }
 
 void tst_TDataModule_Library::afterConnectPreparesAnOwnConnection_data()

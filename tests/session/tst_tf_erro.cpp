@@ -5,6 +5,7 @@
 #include <platform/db/field.h>
 #include <platform/db/query.h>
 #include <platform/ui/desktopservices.h>
+#include <platform/ui/exceptionguard.h>
 
 #include <tests/session/hostconnection.h>
 #include <tests/support/testdatabase.h>
@@ -45,6 +46,8 @@ private slots:
     void accountingPostingGoesToItsScreen();
     void failingAccountingScreenStillClears();
     void lostSessionPropagatesWithoutTheWindow();
+    void realViolationReachesTheUserTranslated_data();
+    void realViolationReachesTheUserTranslated();
 
 private:
     // Runs `whileShown` once the window is up (it must close it), and records whether it showed.
@@ -252,6 +255,58 @@ void tst_TF_Erro::lostSessionPropagatesWithoutTheWindow()
 
     QVERIFY(!shown);
     QCOMPARE(F_Erro->sMensagemTecnica(), QStringLiteral("mensagem original"));
+}
+
+void tst_TF_Erro::realViolationReachesTheUserTranslated_data()
+{
+    // Statements the server refuses, so nothing is left to undo; the lot and request rows are
+    // the demo data's.
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("sqlState");
+    QTest::newRow("unique key")
+        << "insert into kovar_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, data_solicitacao, descricao)"
+           " select id_solicitacao_lote, codigo_empresa, data_solicitacao, descricao from kovar_mat.solicitacao_lote"
+           " where id_solicitacao_lote = (select min(id_solicitacao_lote) from kovar_mat.solicitacao_lote)"
+        << "Registro já cadastrado! Já existe um registro com o mesmo valor em ID_SOLICITACAO_LOTE (%1). Verifique!"
+        << "23505";
+    QTest::newRow("missing reference")
+        << "insert into kovar_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, data_solicitacao, descricao)"
+           " values (-1, 987, localtimestamp, 'x')"
+        << "O código informado não está cadastrado: CODIGO_EMPRESA = 987 não existe em EMPRESA. Verifique!"
+        << "23503";
+    QTest::newRow("still referenced")
+        << "delete from kovar_mat.solicitacao_lote where id_solicitacao_lote ="
+           " (select min(id_solicitacao_lote) from kovar_mat.solicitacao_compra)"
+        << "Este registro não pode ser excluído nem ter sua chave alterada, pois está sendo utilizado em SOLICITACAO_COMPRA."
+        << "23503";
+}
+
+void tst_TF_Erro::realViolationReachesTheUserTranslated()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, shown);
+    QFETCH(QString, sqlState);
+    shown = shown.arg(m_host->scalar(QStringLiteral("select min(id_solicitacao_lote) from kovar_mat.solicitacao_lote")));
+    // The way every failure of a screen goes: out of a guarded handler into the error window.
+    kovar::ui::setUnhandledExceptionHandler([](const QString &message) { F_Erro->Translate(nullptr, message); });
+    QString memoText;
+    QTimer::singleShot(0, F_Erro, [&] {
+        memoText = memo()->toPlainText();
+        F_Erro->reject();
+    });
+    kovar::ui::guard([&] {
+        kovar::db::Query q(QStringLiteral("Data_Base"));
+        q.setSql(statement);
+        q.execSql();
+    });
+    kovar::ui::setUnhandledExceptionHandler({});
+    QCOMPARE(memoText, shown);
+    // The copied technical text carries every part of the server's message.
+    const QString technical = F_Erro->sMensagemTecnica();
+    QVERIFY2(technical.contains(QStringLiteral("DETAIL: Key (")), qPrintable(technical));
+    QVERIFY2(technical.contains(QStringLiteral("SQLSTATE: ") + sqlState), qPrintable(technical));
+    QVERIFY2(technical.contains(QStringLiteral("STATEMENT: ") + statement), qPrintable(technical));
 }
 
 QTEST_MAIN(tst_TF_Erro)

@@ -73,6 +73,8 @@ private slots:
     void hostileValues();
     void unknownFieldRaisesAndLeavesTheStatement();
     void rowRules();
+    void typingInsideAValueKeepsTheCursor_data();
+    void typingInsideAValueKeepsTheCursor();
 
 private:
     // Fills the criterion rows through the dialog's own controls and confirms (or cancels).
@@ -429,6 +431,37 @@ void tst_TF_FiltroGlobal2::rowRules()
     QCOMPARE(afterNulo1, QString());
     QCOMPARE(afterNulo2, QString());
     QVERIFY(firstReadOnlyForNulo);
+}
+
+void tst_TF_FiltroGlobal2::typingInsideAValueKeepsTheCursor_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("column");
+    QTest::newRow("first value") << "DBEdit1" << int(TF_FiltroGlobal2::Valor1);
+    QTest::newRow("second value") << "DBEdit2" << int(TF_FiltroGlobal2::Valor2);
+}
+
+void tst_TF_FiltroGlobal2::typingInsideAValueKeepsTheCursor()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, column);
+    QString shown;
+    QString stored;
+    int cursor = -1;
+    filter({}, false, [&](TF_FiltroGlobal2 &d) {
+        d.insertRow();
+        d.setRowValue(0, TF_FiltroGlobal2::Operador, QStringLiteral("ENTRE"));
+        d.setRowValue(0, column, QStringLiteral("1200"));
+        auto *value = d.findChild<QLineEdit *>(edit);
+        value->setCursorPosition(2);
+        QTest::keyClicks(value, QStringLiteral("34"));
+        shown = value->text();
+        cursor = value->cursorPosition();
+        stored = d.Q_Criterio().valueAt(0, column).toString();
+    });
+    QCOMPARE(shown, QStringLiteral("123400"));
+    QCOMPARE(cursor, 4);
+    QCOMPARE(stored, QStringLiteral("123400"));
 }
 
 QTEST_MAIN(tst_TF_FiltroGlobal2)

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -55,6 +56,10 @@ private slots:
     void hostileWordsSearchedLiterally_data();
     void hostileWordsSearchedLiterally();
     void rejectedStatementLeavesDialogUsable();
+    void enterSearchesOnlyInTheSearchEdit_data();
+    void enterSearchesOnlyInTheSearchEdit();
+    void wordSearchReadsValuesAsShown_data();
+    void wordSearchReadsValuesAsShown();
 
 private:
     // Opens the dialog and runs `whileShown` inside its modal loop; closes it if still open.
@@ -314,6 +319,72 @@ void tst_TF_PesquisaGlobal5::rejectedStatementLeavesDialogUsable()
         count = d.Query().recordCount();
     });
     QCOMPARE(count, 2);
+}
+
+void tst_TF_PesquisaGlobal5::enterSearchesOnlyInTheSearchEdit_data()
+{
+    QTest::addColumn<QString>("control"); // where the focus is when Enter is pressed
+    QTest::addColumn<bool>("searched");
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("search edit") << "Word_Search" << true << false;
+    QTest::newRow("column list of the search panel") << "ComboBox1" << false << true;
+    QTest::newRow("operator list of the search panel") << "ComboBox2" << false << true;
+    QTest::newRow("case choice of the search panel") << "RadioMaiuscula" << false << true;
+    QTest::newRow("grid") << "DBGrid1" << false << true;
+}
+
+void tst_TF_PesquisaGlobal5::enterSearchesOnlyInTheSearchEdit()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, searched);
+    QFETCH(bool, confirmed);
+    bool conditionAdded = false;
+    bool stillOpen = true;
+    const QVariant value = open([&](TF_PesquisaGlobal5 &d) {
+        d.Word_Search()->setText(QStringLiteral("P"));
+        QWidget *target = d.findChild<QWidget *>(control);
+        QVERIFY(target);
+        d.activateWindow();
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        conditionAdded = !d.Query().sql().filter(QRegularExpression(QStringLiteral("^WHERE "))).isEmpty();
+        stillOpen = d.isVisible();
+    });
+    QCOMPARE(conditionAdded, searched);
+    QCOMPARE(!stillOpen, confirmed);
+    QCOMPARE(!value.isNull(), confirmed);
+}
+
+void tst_TF_PesquisaGlobal5::wordSearchReadsValuesAsShown_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("codes"); // rows found, in code order
+    QTest::newRow("day and month of a date") << "Data" << "15/01" << "Contendo" << "1";
+    QTest::newRow("whole date") << "Data" << "10/03/2024" << "Iniciado" << "3";
+    QTest::newRow("month and year") << "Data" << "/2024" << "Finalizado" << "1,2,3,5";
+    QTest::newRow("decimal comma") << "Valor" << ",5" << "Contendo" << "1,3,5,7";
+    QTest::newRow("whole number without decimals") << "Valor" << "3" << "Iniciado" << "2";
+}
+
+void tst_TF_PesquisaGlobal5::wordSearchReadsValuesAsShown()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, word);
+    QFETCH(QString, op);
+    QFETCH(QString, codes);
+    const QString sql = QStringLiteral("select codigo as \"Código\", nome as \"Descrição\", data as \"Data\","
+                                       " codigo * 1.5 as \"Valor\" from tst_item");
+    QStringList found;
+    open([&](TF_PesquisaGlobal5 &d) {
+        d.ComboBox1()->setCurrentText(column);
+        d.DBGrid1TitleClick(QStringLiteral("Código"));
+        search(d, word, op);
+        for (int row = 0; row < d.Query().recordCount(); ++row)
+            found << d.Query().valueAt(row, 0).toString();
+    }, 1, 2, 3, sql);
+    QCOMPARE(found.join(QLatin1Char(',')), codes);
 }
 
 QTEST_MAIN(tst_TF_PesquisaGlobal5)

@@ -75,6 +75,8 @@ private slots:
     void rejectedStatementSwallowedIntoAReset();
     void hostileWordsSearchedLiterally_data();
     void hostileWordsSearchedLiterally();
+    void enterSearchesOnlyInTheSearchEdit_data();
+    void enterSearchesOnlyInTheSearchEdit();
 
 private:
     // Fills the settings, opens the dialog and runs `whileShown` inside its modal loop. A dialog
@@ -484,6 +486,39 @@ void tst_TF_PesquisaGlobal5Report::hostileWordsSearchedLiterally()
     }
     QVERIFY(!text.contains(word));
     QCOMPARE(rowCount(), 7);
+}
+
+void tst_TF_PesquisaGlobal5Report::enterSearchesOnlyInTheSearchEdit_data()
+{
+    QTest::addColumn<QString>("control"); // where the focus is when Enter is pressed
+    QTest::addColumn<bool>("searched");
+    QTest::newRow("search edit") << "Word_Search" << true;
+    QTest::newRow("column list of the search panel") << "ComboBox1" << false;
+    QTest::newRow("case choice of the search panel") << "RadioMinuscula" << false;
+}
+
+void tst_TF_PesquisaGlobal5Report::enterSearchesOnlyInTheSearchEdit()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, searched);
+    TF_PesquisaGlobal5Report dialog;
+    int rows = -1;
+    bool stillOpen = true;
+    const auto result = open(dialog, settings(Cadastro), [&](TF_PesquisaGlobal5Report &d) {
+        d.Word_Search()->setText(QStringLiteral("cimento"));
+        QWidget *target = d.findChild<QWidget *>(control);
+        QVERIFY(target);
+        d.activateWindow();
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        rows = d.Query().recordCount();
+        stillOpen = d.isVisible();
+    });
+    // The search leaves the two cements; otherwise every row is still there.
+    QCOMPARE(rows == 2, searched);
+    // Elsewhere Enter confirms the current row.
+    QCOMPARE(stillOpen, searched);
+    QCOMPARE(result.has_value(), !searched);
 }
 
 QTEST_MAIN(tst_TF_PesquisaGlobal5Report)
