@@ -294,6 +294,22 @@ bool Database::connected() const
     return m_conn != nullptr;
 }
 
+bool Database::connectionLost() const
+{
+    return m_conn && PQstatus(m_conn) == CONNECTION_BAD;
+}
+
+void Database::reconnect()
+{
+    requireConnection();
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(), QStringLiteral("08006"));
+    PQsetClientEncoding(m_conn, "UTF8");
+    if (m_afterConnect)
+        m_afterConnect(*this);
+}
+
 void Database::requireConnection() const
 {
     if (!m_conn)
