@@ -137,6 +137,8 @@ void tst_ConcurrentSessions::initTestCase()
         ++operations;
         ++outcomes[e.outcome];
     }
+    for (const Entry &e : entries(QString(), QStringLiteral("refused")))
+        qInfo("refused: session %d %s %s: %s", e.session, qPrintable(e.operation), qPrintable(e.key), qPrintable(e.detail));
     qInfo("sessions %d, operations %d (written %d, conflicts detected %d, other refusals %d, rows already gone %d,"
           " errors %d), seed %u",
           m_sessions, operations, outcomes.value(QStringLiteral("ok")), outcomes.value(QStringLiteral("conflict")),
