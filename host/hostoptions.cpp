@@ -5,9 +5,30 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <libpq-fe.h>
+
 #include <unistd.h>
 
 namespace kovar::host {
+
+namespace {
+
+// True when a libpq connection string or URI names a password.
+bool carriesPassword(const QString &conninfo)
+{
+    PQconninfoOption *options = PQconninfoParse(conninfo.toUtf8().constData(), nullptr);
+    if (!options)
+        return false; // libpq reports the unreadable string when the host connects
+    bool found = false;
+    for (PQconninfoOption *option = options; option->keyword; ++option) {
+        if (qstrcmp(option->keyword, "password") == 0 && option->val && *option->val)
+            found = true;
+    }
+    PQconninfoFree(options);
+    return found;
+}
+
+} // namespace
 
 QString HostOptions::defaultConninfo()
 {
@@ -61,6 +82,11 @@ bool HostOptions::parse(const QStringList &arguments, HostOptions &options, QStr
         return false;
     }
     options.conninfo = parser.isSet(db) ? parser.value(db) : defaultConninfo();
+    if (carriesPassword(options.conninfo)) {
+        error = QStringLiteral("--db must not carry a password: a command line can be read by every user of the "
+                               "machine. Put it in ~/.pgpass or PGPASSWORD");
+        return false;
+    }
     if (parser.isSet(company)) {
         bool ok = false;
         options.company = parser.value(company).toInt(&ok);

@@ -57,6 +57,47 @@ const QString PeriodCondition = QStringLiteral(
     "%1 BETWEEN CAST(:data_inicial AS timestamp(0))"
     " AND CAST(:data_final AS date) + INTERVAL '1 day' - INTERVAL '1 second'");
 
+// The columns that a lot's modify writes, as they were read.
+const QStringList LotColumns = {
+    QStringLiteral("codigo_empresa"), QStringLiteral("data_solicitacao"), QStringLiteral("descricao"),
+    QStringLiteral("data_criacao"), QStringLiteral("usuario_criacao"), QStringLiteral("origem"),
+    QStringLiteral("tipo"), QStringLiteral("codigo_almoxarifado"), QStringLiteral("codigo_funcionario"),
+    QStringLiteral("sequencial_ordem_servico"), QStringLiteral("prioridade"), QStringLiteral("uso_interno"),
+    QStringLiteral("data_fechamento"), QStringLiteral("usuario_fechamento")};
+
+// The columns that a request's modify writes, the key aside.
+const QStringList RequestColumns = {
+    QStringLiteral("codigo_objeto_custo"), QStringLiteral("codigo_material"), QStringLiteral("ano_processo"),
+    QStringLiteral("numero_processo"), QStringLiteral("data"), QStringLiteral("quantidade"),
+    QStringLiteral("previsao_entrega"), QStringLiteral("aprovado"), QStringLiteral("autorizante"),
+    QStringLiteral("marca"), QStringLiteral("codigo_usuario"), QStringLiteral("tipo"), QStringLiteral("forma"),
+    QStringLiteral("codigo_objeto_custo_orcamento"), QStringLiteral("codigo_empenho"), QStringLiteral("observacao"),
+    QStringLiteral("codigo_funcionario"), QStringLiteral("uso_interno"), QStringLiteral("codigo_unidade_medida"),
+    QStringLiteral("codigo_empresa"), QStringLiteral("prioridade"), QStringLiteral("codigo_almoxarifado"),
+    QStringLiteral("sequencial_ordem_servico")};
+
+const QStringList TimestampColumns = {
+    QStringLiteral("data_criacao"), QStringLiteral("data_fechamento"), QStringLiteral("data"),
+    QStringLiteral("previsao_entrega")};
+
+// Conditions that find the row only while it still holds the values it was read with. A modify
+// or delete after another session changed (or removed) the row then touches no row, which the
+// update object reports as the other-user error instead of overwriting that change in silence.
+// Times compare as the column stores them: to the second, and the lot date without its time.
+QStringList unchangedSinceRead(const QStringList &columns)
+{
+    QStringList lines;
+    for (const QString &column : columns) {
+        QString old = QStringLiteral(":old_") + column;
+        if (column == QLatin1String("data_solicitacao"))
+            old = QStringLiteral("date_trunc('day', CAST(%1 AS timestamp))").arg(old);
+        else if (TimestampColumns.contains(column))
+            old = QStringLiteral("CAST(%1 AS timestamp(0))").arg(old);
+        lines << QStringLiteral("  AND %1 IS NOT DISTINCT FROM %2").arg(column, old);
+    }
+    return lines;
+}
+
 } // namespace
 
 QString LotBrowserStatements::lotCondition(Situation situation, const QString &a)
@@ -308,7 +349,7 @@ QStringList LotBrowserStatements::solicitacaoCompraLoteInsert()
 
 QStringList LotBrowserStatements::solicitacaoCompraPadraoModify()
 {
-    return {QStringLiteral("UPDATE kovar_mat.solicitacao_compra SET"),
+    return QStringList{QStringLiteral("UPDATE kovar_mat.solicitacao_compra SET"),
             QStringLiteral("  ano_solicitacao = :ano_solicitacao,"),
             QStringLiteral("  numero_solicitacao = :numero_solicitacao,"),
             QStringLiteral("  codigo_objeto_custo = :codigo_objeto_custo_orcamento,"),
@@ -335,14 +376,16 @@ QStringList LotBrowserStatements::solicitacaoCompraPadraoModify()
             QStringLiteral("  codigo_almoxarifado = :codigo_almoxarifado,"),
             QStringLiteral("  sequencial_ordem_servico = :sequencial_ordem_servico"),
             QStringLiteral("WHERE ano_solicitacao = :old_ano_solicitacao"),
-            QStringLiteral("  AND numero_solicitacao = :old_numero_solicitacao")};
+            QStringLiteral("  AND numero_solicitacao = :old_numero_solicitacao")}
+        + unchangedSinceRead(RequestColumns);
 }
 
 QStringList LotBrowserStatements::solicitacaoCompraPadraoDelete()
 {
-    return {QStringLiteral("DELETE FROM kovar_mat.solicitacao_compra"),
-            QStringLiteral("WHERE ano_solicitacao = :old_ano_solicitacao"),
-            QStringLiteral("  AND numero_solicitacao = :old_numero_solicitacao")};
+    return QStringList{QStringLiteral("DELETE FROM kovar_mat.solicitacao_compra"),
+                       QStringLiteral("WHERE ano_solicitacao = :old_ano_solicitacao"),
+                       QStringLiteral("  AND numero_solicitacao = :old_numero_solicitacao")}
+        + unchangedSinceRead(RequestColumns);
 }
 
 QStringList LotBrowserStatements::loteInsert()
@@ -360,7 +403,7 @@ QStringList LotBrowserStatements::loteInsert()
 
 QStringList LotBrowserStatements::loteModify()
 {
-    return {QStringLiteral("UPDATE kovar_mat.solicitacao_lote SET"),
+    return QStringList{QStringLiteral("UPDATE kovar_mat.solicitacao_lote SET"),
             QStringLiteral("  codigo_empresa = :codigo_empresa,"),
             QStringLiteral("  data_solicitacao = date_trunc('day', CAST(:data_solicitacao AS timestamp)),"),
             QStringLiteral("  descricao = :descricao,"),
@@ -375,13 +418,15 @@ QStringList LotBrowserStatements::loteModify()
             QStringLiteral("  uso_interno = :uso_interno,"),
             QStringLiteral("  data_fechamento = :data_fechamento,"),
             QStringLiteral("  usuario_fechamento = :usuario_fechamento"),
-            QStringLiteral("WHERE id_solicitacao_lote = :old_id_solicitacao_lote")};
+            QStringLiteral("WHERE id_solicitacao_lote = :old_id_solicitacao_lote")}
+        + unchangedSinceRead(LotColumns);
 }
 
 QStringList LotBrowserStatements::loteDelete()
 {
-    return {QStringLiteral("DELETE FROM kovar_mat.solicitacao_lote"),
-            QStringLiteral("WHERE id_solicitacao_lote = :old_id_solicitacao_lote")};
+    return QStringList{QStringLiteral("DELETE FROM kovar_mat.solicitacao_lote"),
+                       QStringLiteral("WHERE id_solicitacao_lote = :old_id_solicitacao_lote")}
+        + unchangedSinceRead(LotColumns);
 }
 
 QStringList LotBrowserStatements::funcionarioDoUsuario()

@@ -7,12 +7,14 @@
 #include "rolepassword.h"
 
 #include <platform/db/database.h>
+#include <platform/db/dberror.h>
 #include <platform/db/query.h>
 #include <platform/ui/languagedispatcher.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimeZone>
 
 namespace kovar::session {
 
@@ -142,6 +144,19 @@ void TDataModule_Library::Database1AfterConnect(db::Database &sender)
     q.setSql(QStringLiteral("select kovar.pkg_kovar_set_empresa(:empresa)"));
     q.paramByName(QStringLiteral("empresa")).setAsFloat(company);
     q.execSql();
+
+    // The server clock in the workstation's zone, as the host sets it for its own session: a
+    // session opened again after a lost connection must not change what "today" is.
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    if (zone.isEmpty())
+        return;
+    q.setSql(QStringLiteral("select set_config('TimeZone', :zone, false)"));
+    q.paramByName(QStringLiteral("zone")).setAsString(QString::fromUtf8(zone));
+    try {
+        q.execSql();
+    } catch (const db::DbError &) {
+        // A zone the server does not know leaves the server's own zone in force.
+    }
 }
 
 void TDataModule_Library::SetEmpresa(double codigo_empresa)

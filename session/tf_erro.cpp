@@ -2,6 +2,7 @@
 
 #include "tdatamodule_library.h"
 
+#include <platform/db/database.h>
 #include <platform/db/dberror.h>
 #include <platform/db/field.h>
 #include <platform/db/query.h>
@@ -126,7 +127,39 @@ void TF_Erro::Translate(QObject *Sender, const QString &message)
         return;
     }
     m_sMensagemTecnica = message;
+    db::Database *database = db::Database::findByAlias(TDataModule_Library::databaseAlias());
+    if (database && database->connectionLost()) {
+        showConnectionLost(*database);
+        return;
+    }
     showTranslation(message);
+}
+
+QString TF_Erro::connectionRestoredMessage()
+{
+    return QStringLiteral("A conexão com o banco de dados foi perdida e já foi restabelecida. "
+                          "A última operação foi interrompida: confira os dados e repita-a se for preciso.");
+}
+
+QString TF_Erro::connectionLostMessage()
+{
+    return QStringLiteral("A conexão com o banco de dados foi perdida. Feche o sistema e entre novamente.");
+}
+
+// The server that translates messages is out of reach, and the session's transaction ended with
+// it. This is the moment between two user actions, so the session is opened again here, never
+// in the middle of a unit of work; the user is told whether to repeat the action or to reopen.
+void TF_Erro::showConnectionLost(db::Database &database)
+{
+    bool restored = false;
+    try {
+        database.reconnect();
+        restored = true;
+    } catch (const std::exception &) {
+        // Still out of reach: the next action tries again and lands here once more.
+    }
+    m_memo1->setPlainText(restored ? connectionRestoredMessage() : connectionLostMessage());
+    showWindow();
 }
 
 void TF_Erro::showTranslation(const QString &message)
@@ -138,6 +171,11 @@ void TF_Erro::showTranslation(const QString &message)
         q.open();
         m_memo1->setPlainText(q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("mensagem"))->asString());
     }
+    showWindow();
+}
+
+void TF_Erro::showWindow()
+{
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     m_memo1->setFocus();

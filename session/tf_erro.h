@@ -13,6 +13,10 @@ class QMenu;
 class QPlainTextEdit;
 class QToolButton;
 
+namespace kovar::db {
+class Database;
+}
+
 namespace kovar::session {
 
 // The module's error window. Once the session is synchronised, Translate is the handler of every
@@ -39,6 +43,10 @@ public:
     void Translate(QObject *Sender, const QString &message);
     void Translate(QObject *Sender, const std::exception &error);
 
+    // The texts shown when the database session was lost: opened again, or still out of reach.
+    static QString connectionRestoredMessage();
+    static QString connectionLostMessage();
+
     void SpeedButton1Click();
     void Copiarinformaestcnicas1Click();
 
@@ -52,6 +60,8 @@ protected:
 private:
     void translateAccounting();
     void showTranslation(const QString &message);
+    void showConnectionLost(kovar::db::Database &database);
+    void showWindow();
 
     QLabel *m_image1 = nullptr;
     QLabel *m_image2 = nullptr;

@@ -201,15 +201,33 @@ struct ConnectionKeywords
         keys.emplace_back(key);
         values.push_back(value.trimmed().toUtf8());
     }
+
+    // Every setting of a libpq connection string but the password; an unreadable string is
+    // passed on whole so that libpq reports what is wrong with it.
+    void addConnectionString(const QString &conninfo)
+    {
+        PQconninfoOption *options = PQconninfoParse(conninfo.toUtf8().constData(), nullptr);
+        if (!options) {
+            add("dbname", conninfo);
+            return;
+        }
+        for (PQconninfoOption *option = options; option->keyword; ++option) {
+            if (option->val && qstrcmp(option->keyword, "password") != 0)
+                add(option->keyword, QString::fromUtf8(option->val));
+        }
+        PQconninfoFree(options);
+    }
 };
 
 ConnectionKeywords keywordsOf(const Database &database)
 {
     ConnectionKeywords words;
     const QString server = database.paramValue(QStringLiteral("SERVER NAME"));
-    // A whole connection string (or URI) is expanded by libpq; a plain name is the host.
+    // A whole connection string (or URI) is taken apart here rather than by libpq, so that a
+    // password written into it is dropped: it would otherwise travel in the parameter list and in
+    // connectionString(). A plain name is the host.
     if (server.contains(QLatin1Char('=')) || server.startsWith(QLatin1String("postgres")))
-        words.add("dbname", server);
+        words.addConnectionString(server);
     else
         words.add("host", server);
     words.add("dbname", database.paramValue(QStringLiteral("DATABASE NAME")));
@@ -274,6 +292,22 @@ void Database::close()
 bool Database::connected() const
 {
     return m_conn != nullptr;
+}
+
+bool Database::connectionLost() const
+{
+    return m_conn && PQstatus(m_conn) == CONNECTION_BAD;
+}
+
+void Database::reconnect()
+{
+    requireConnection();
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(), QStringLiteral("08006"));
+    PQsetClientEncoding(m_conn, "UTF8");
+    if (m_afterConnect)
+        m_afterConnect(*this);
 }
 
 void Database::requireConnection() const

@@ -107,6 +107,16 @@ public:
 
     void setAfterConnect(std::function<void(Database &)> hook) { m_afterConnect = std::move(hook); }
 
+    // True when the server session is gone (ended by the server or a broken network): every
+    // statement fails until reconnect().
+    bool connectionLost() const;
+    // Opens a new server session with the same settings and prepares it with the after-connect
+    // hook, as a fresh session needs (an adopted handle is reset in place, so its owner keeps a
+    // valid handle). The transaction of the lost session is gone; datasets keep their rows.
+    // Never called implicitly: a lost session must not let the rest of a unit of work run in
+    // autocommit on a new one. Throws DbError (SQLSTATE 08006) when the server cannot be reached.
+    void reconnect();
+
     void startTransaction();
     void commit();
     void rollback();

@@ -419,7 +419,11 @@ void tst_LotBrowserStatements::loteDateIsTruncated()
              QStringLiteral("2005-01-02 00:00:00"));
     runner.run(LotBrowserStatements::loteModify(),
                {{"old_id_solicitacao_lote", 8099200}, {"codigo_empresa", 91}, {"data_solicitacao", "2005-01-03 08:00:00"},
-                {"descricao", "LOTE COM HORA"}, {"origem", "L"}, {"tipo", 1}, {"prioridade", 0}});
+                {"descricao", "LOTE COM HORA"}, {"origem", "L"}, {"tipo", 1}, {"prioridade", 0},
+                // The row as it was read, the date with the time the screen held.
+                {"old_codigo_empresa", 91}, {"old_data_solicitacao", "2005-01-02 17:45:10"},
+                {"old_descricao", "LOTE COM HORA"}, {"old_data_criacao", "2005-01-02 17:45:10"},
+                {"old_usuario_criacao", "joao"}, {"old_origem", "L"}, {"old_tipo", 1}, {"old_prioridade", 0}});
     QCOMPARE(kovar::test::scalar(m_admin.get(), "select data_solicitacao from kovar_mat.solicitacao_lote"
                                                 " where id_solicitacao_lote = 8099200"),
              QStringLiteral("2005-01-03 00:00:00"));

@@ -34,6 +34,9 @@ private slots:
     void guardRollsBackUnlessCommitted();
     void failedStatementDoesNotPoisonTheTransaction();
     void lostConnectionIsReported();
+    void lostConnectionWaitsForReconnect();
+    void serverConnectionStringLosesItsPassword_data();
+    void serverConnectionStringLosesItsPassword();
 
 private:
     kovar::test::DbFixture *m_db = nullptr;
@@ -259,6 +262,62 @@ void TestDatabase::lostConnectionIsReported()
     }
     QVERIFY_THROWS_EXCEPTION(DbError, own.database().commit());
     QCOMPARE(m_db->scalar("select count(*) from notes"), QStringLiteral("0"));
+}
+
+// Nothing runs on a new session by itself (the rest of a unit of work would run in autocommit);
+// reconnect() resets the same handle and prepares the new session with the after-connect hook.
+void TestDatabase::lostConnectionWaitsForReconnect()
+{
+    PGconn *conn = kovar::test::TestDatabase::instance().connect(QStringLiteral("kovar_dba"));
+    {
+        Database db("lost");
+        int hookRuns = 0;
+        db.setAfterConnect([&](Database &sender) {
+            ++hookRuns;
+            sender.execSql("select set_config('kovar.prepared', 'yes', false)");
+        });
+        db.adoptHandle(conn);
+        QVERIFY(!db.connectionLost());
+        kovar::test::exec(m_db->conn(), "select pg_terminate_backend(" + kovar::test::scalar(conn, "select pg_backend_pid()") + ")");
+        QVERIFY_THROWS_EXCEPTION(DbError, db.execSql("select 1"));
+        QVERIFY(db.connectionLost());
+        QVERIFY(!db.inTransaction());
+        QVERIFY_THROWS_EXCEPTION(DbError, db.execSql("select 1"));
+        QCOMPARE(hookRuns, 0);
+
+        db.reconnect();
+        QCOMPARE(hookRuns, 1);
+        QVERIFY(!db.connectionLost());
+        QCOMPARE(db.handle(), conn);
+        QVERIFY(!db.ownsHandle());
+        Query q("lost");
+        q.sql() << "select current_setting('kovar.prepared') as p";
+        q.open();
+        QCOMPARE(q.field(0)->asString(), QStringLiteral("yes"));
+        db.detachHandle();
+    }
+    PQfinish(conn);
+}
+
+void TestDatabase::serverConnectionStringLosesItsPassword_data()
+{
+    QTest::addColumn<QString>("server");
+    // Made up here, so that no password stands written in the sources.
+    const QString made = QStringLiteral("s3cr3t-x");
+    QTest::newRow("keywords") << QStringLiteral("host=dbserver dbname=kovar password=") + made + QStringLiteral(" user=joao");
+    QTest::newRow("URI") << QStringLiteral("postgresql://joao:") + made + QStringLiteral("@dbserver/kovar");
+}
+
+void TestDatabase::serverConnectionStringLosesItsPassword()
+{
+    QFETCH(QString, server);
+    Database db("with_password_in_server");
+    db.setParams({"SERVER NAME=" + server});
+    const QString info = db.connectionString();
+    QVERIFY2(!info.contains("s3cr3t"), qPrintable(info));
+    QVERIFY(info.contains("host=dbserver"));
+    QVERIFY(info.contains("dbname=kovar"));
+    QVERIFY(info.contains("user=joao"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

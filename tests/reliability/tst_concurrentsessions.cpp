@@ -1,0 +1,339 @@
+// Several sessions of the module at once on one database, creating, editing and deleting the
+// same lots and requests through the lot browser's queries, update objects and save rule. The
+// sessions run first (in initTestCase); each test then checks one property of what they left.
+
+#include "concurrencyworker.h"
+
+#include <tests/support/testdatabase.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <libpq-fe.h>
+
+#include <memory>
+
+using kovar::reliability::test::WorkerOrders;
+using kovar::test::TestDatabase;
+
+namespace {
+
+struct ConnCloser
+{
+    void operator()(PGconn *c) const { PQfinish(c); }
+};
+using ConnPtr = std::unique_ptr<PGconn, ConnCloser>;
+
+const unsigned BaseSeed = 16016;
+const int PoolLots = 4;
+const int RequestsPerLot = 3;
+const int OperationsPerSession = 60;
+const int MillisecondsPerSession = 25000;
+
+// One line of a session's log.
+struct Entry
+{
+    int session = 0;
+    QString operation;
+    QString key;
+    QString seen;
+    QString written;
+    QString outcome;
+    QString detail;
+};
+
+int sessionCount()
+{
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("KOVAR_CONCURRENT_SESSIONS", &ok);
+    return ok ? qBound(2, asked, 8) : 4;
+}
+
+} // namespace
+
+class tst_ConcurrentSessions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void everySessionFinished();
+    void conflictsWereMet();
+    void everyLotsRequestsCarryItsHeader();
+    void noRequestWithoutItsLot();
+    void sequenceNumbersNeverRepeat();
+    void noChangeWasLostInSilence();
+    void refusedWritesLeftNothing();
+
+private:
+    void createPool();
+    QString adminScalar(const QString &sql) const { return kovar::test::scalar(m_admin.get(), sql); }
+    // The current token (description or remark) of every row the sessions could touch.
+    QHash<QString, QString> currentTokens() const;
+    QList<Entry> entries(const QString &operation = QString(), const QString &outcome = QString()) const;
+
+    ConnPtr m_admin;
+    QTemporaryDir m_logs;
+    int m_sessions = 0;
+    QList<int> m_exitCodes;
+    QList<Entry> m_entries;
+    QHash<QString, QString> m_initialTokens; // rows of the pool, before the sessions ran
+};
+
+void tst_ConcurrentSessions::initTestCase()
+{
+    m_admin.reset(PQconnectdb(TestDatabase::instance().adminConninfo().toUtf8().constData()));
+    QCOMPARE(PQstatus(m_admin.get()), CONNECTION_OK);
+    createPool();
+
+    m_sessions = sessionCount();
+    QList<QProcess *> sessions;
+    for (int i = 0; i < m_sessions; ++i) {
+        auto *process = new QProcess(this);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--worker"), QString::number(i + 1), QString::number(BaseSeed + i),
+                        QString::number(OperationsPerSession), QString::number(MillisecondsPerSession),
+                        m_logs.filePath(QStringLiteral("session%1.log").arg(i + 1)), TestDatabase::instance().conninfo()});
+        sessions << process;
+    }
+    for (QProcess *process : sessions) {
+        const bool finished = process->waitForFinished(MillisecondsPerSession + 30000);
+        if (!finished)
+            process->kill(), process->waitForFinished(5000);
+        m_exitCodes << (finished && process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1);
+    }
+
+    for (int i = 0; i < m_sessions; ++i) {
+        QFile file(m_logs.filePath(QStringLiteral("session%1.log").arg(i + 1)));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        while (!file.atEnd()) {
+            const QStringList f = QString::fromUtf8(file.readLine()).chopped(1).split(QLatin1Char('\t'));
+            Entry e;
+            e.session = i + 1;
+            e.operation = f.value(0);
+            e.key = f.value(1);
+            e.seen = f.value(2);
+            e.written = f.value(3);
+            e.outcome = f.value(4);
+            e.detail = f.value(5);
+            m_entries << e;
+        }
+    }
+
+    QHash<QString, int> outcomes;
+    int operations = 0;
+    for (const Entry &e : std::as_const(m_entries)) {
+        if (e.operation == QLatin1String("seq"))
+            continue;
+        ++operations;
+        ++outcomes[e.outcome];
+    }
+    for (const Entry &e : entries(QString(), QStringLiteral("refused")))
+        qInfo("refused: session %d %s %s: %s", e.session, qPrintable(e.operation), qPrintable(e.key), qPrintable(e.detail));
+    qInfo("sessions %d, operations %d (written %d, conflicts detected %d, other refusals %d, rows already gone %d,"
+          " errors %d), seed %u",
+          m_sessions, operations, outcomes.value(QStringLiteral("ok")), outcomes.value(QStringLiteral("conflict")),
+          outcomes.value(QStringLiteral("refused")), outcomes.value(QStringLiteral("gone")),
+          outcomes.value(QStringLiteral("error")), BaseSeed);
+}
+
+// Lots of today in company 1 with requests, written as the lot screens leave them.
+void tst_ConcurrentSessions::createPool()
+{
+    const QString employee = adminScalar(QStringLiteral("select codigo_funcionario from kovar_rh.funcionario"
+                                                        " where upper(username) = upper('%1')")
+                                             .arg(TestDatabase::instance().appUser()));
+    const QString warehouse = adminScalar(QStringLiteral("select min(codigo_almoxarifado) from kovar_mat.almoxarifado"
+                                                         " where codigo_empresa = 1"));
+    const QString material = adminScalar(QStringLiteral("select min(codigo_material) from kovar_mat.material"
+                                                        " where coalesce(situacao, ' ') <> 'B'"));
+    QVERIFY(!employee.isEmpty() && !warehouse.isEmpty() && !material.isEmpty());
+    for (int l = 1; l <= PoolLots; ++l) {
+        const QString lot = adminScalar(QStringLiteral("select nextval('kovar_mat.sq_solicitacao_lote')"));
+        const QString token = QStringLiteral("CONC POOL L%1").arg(l);
+        kovar::test::exec(m_admin.get(), QStringLiteral(
+            "insert into kovar_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, data_solicitacao, descricao,"
+            " data_criacao, usuario_criacao, origem, tipo, codigo_almoxarifado, codigo_funcionario, prioridade)"
+            " values (%1, 1, current_date, '%2', localtimestamp(0), '%3', 'L', 1, %4, %5, 0)")
+            .arg(lot, token, TestDatabase::instance().appUser(), warehouse, employee));
+        m_initialTokens.insert(QStringLiteral("L") + lot, token);
+        for (int r = 1; r <= RequestsPerLot; ++r) {
+            const QString number = adminScalar(QStringLiteral("select nextval('kovar_mat.sq_solicitacao_compra')"));
+            const QString remark = QStringLiteral("CONC POOL L%1 R%2").arg(l).arg(r);
+            kovar::test::exec(m_admin.get(), QStringLiteral(
+                "insert into kovar_mat.solicitacao_compra (ano_solicitacao, numero_solicitacao, id_solicitacao_lote,"
+                " codigo_empresa, data, codigo_material, quantidade, tipo, forma, origem, prioridade,"
+                " codigo_almoxarifado, codigo_funcionario, aprovado, observacao)"
+                " values (%1, %2, %3, 1, current_date, %4, 1, 1, 1, 'L', 0, %5, %6, 'P', '%7')")
+                .arg(QDate::currentDate().year()).arg(number, lot, material, warehouse, employee, remark));
+            m_initialTokens.insert(QStringLiteral("R%1/%2").arg(QDate::currentDate().year()).arg(number), remark);
+        }
+    }
+}
+
+QHash<QString, QString> tst_ConcurrentSessions::currentTokens() const
+{
+    QHash<QString, QString> tokens;
+    PGresult *res = PQexec(m_admin.get(),
+                           "select 'L' || id_solicitacao_lote, descricao from kovar_mat.solicitacao_lote"
+                           " where descricao like 'CONC%'"
+                           " union all"
+                           " select 'R' || ano_solicitacao || '/' || numero_solicitacao, observacao"
+                           "   from kovar_mat.solicitacao_compra where observacao like 'CONC%'");
+    for (int r = 0; r < PQntuples(res); ++r)
+        tokens.insert(QString::fromUtf8(PQgetvalue(res, r, 0)), QString::fromUtf8(PQgetvalue(res, r, 1)));
+    PQclear(res);
+    return tokens;
+}
+
+QList<Entry> tst_ConcurrentSessions::entries(const QString &operation, const QString &outcome) const
+{
+    QList<Entry> list;
+    for (const Entry &e : m_entries) {
+        if ((operation.isEmpty() || e.operation == operation) && (outcome.isEmpty() || e.outcome == outcome))
+            list << e;
+    }
+    return list;
+}
+
+void tst_ConcurrentSessions::everySessionFinished()
+{
+    for (int i = 0; i < m_sessions; ++i)
+        QVERIFY2(m_exitCodes.value(i) == 0, qPrintable(QStringLiteral("session %1 ended with %2").arg(i + 1).arg(m_exitCodes.value(i))));
+    QStringList errors;
+    for (const Entry &e : entries(QString(), QStringLiteral("error")))
+        errors << QStringLiteral("session %1 %2 %3: %4").arg(e.session).arg(e.operation, e.key, e.detail);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+}
+
+// The sessions work on few rows with pauses between reading and saving, so that they do meet.
+void tst_ConcurrentSessions::conflictsWereMet()
+{
+    QVERIFY(!entries(QString(), QStringLiteral("conflict")).isEmpty());
+    QVERIFY(!entries(QStringLiteral("edit-lot"), QStringLiteral("ok")).isEmpty());
+    QVERIFY(!entries(QStringLiteral("edit-request"), QStringLiteral("ok")).isEmpty());
+}
+
+void tst_ConcurrentSessions::everyLotsRequestsCarryItsHeader()
+{
+    const QString mismatches = adminScalar(QStringLiteral(
+        "select string_agg(s.ano_solicitacao || '/' || s.numero_solicitacao || ' of lot ' || l.id_solicitacao_lote, ', ')"
+        "  from kovar_mat.solicitacao_compra s"
+        "  join kovar_mat.solicitacao_lote l on l.id_solicitacao_lote = s.id_solicitacao_lote"
+        " where l.descricao like 'CONC%'"
+        "   and (s.codigo_empresa, s.codigo_funcionario, s.codigo_almoxarifado, s.prioridade, s.tipo)"
+        "       is distinct from (l.codigo_empresa, l.codigo_funcionario, l.codigo_almoxarifado, l.prioridade, l.tipo)"
+        "    or s.sequencial_ordem_servico is distinct from l.sequencial_ordem_servico"
+        "    or s.uso_interno is distinct from l.uso_interno"));
+    QVERIFY2(mismatches.isEmpty(), qPrintable(QStringLiteral("requests apart from their lot's header: ") + mismatches));
+}
+
+void tst_ConcurrentSessions::noRequestWithoutItsLot()
+{
+    QCOMPARE(adminScalar(QStringLiteral("select count(*) from kovar_mat.solicitacao_compra s"
+                                        " where s.id_solicitacao_lote is not null and not exists"
+                                        " (select 1 from kovar_mat.solicitacao_lote l"
+                                        "   where l.id_solicitacao_lote = s.id_solicitacao_lote)")),
+             QStringLiteral("0"));
+}
+
+void tst_ConcurrentSessions::sequenceNumbersNeverRepeat()
+{
+    QHash<QString, QSet<QString>> taken;
+    int numbers = 0;
+    for (const Entry &e : entries(QStringLiteral("seq"))) {
+        QVERIFY2(!taken[e.key].contains(e.seen), qPrintable(QStringLiteral("%1 %2 taken twice").arg(e.key, e.seen)));
+        taken[e.key].insert(e.seen);
+        ++numbers;
+    }
+    QVERIFY(numbers > 0);
+    QCOMPARE(adminScalar(QStringLiteral("select count(*) - count(distinct id_solicitacao_compra)"
+                                        " from kovar_mat.solicitacao_compra")),
+             QStringLiteral("0"));
+}
+
+// Every row's saved writes form one chain from the value it started with to the value it holds
+// now: each write read the value that the previous one left. Two saved writes that read the same
+// value mean that one overwrote the other without noticing it.
+void tst_ConcurrentSessions::noChangeWasLostInSilence()
+{
+    QHash<QString, QString> start = m_initialTokens;
+    QHash<QString, QHash<QString, QString>> next; // key -> read token -> written token ("-": deleted)
+    int writes = 0;
+    QStringList lost;
+    for (const Entry &e : entries(QString(), QStringLiteral("ok"))) {
+        if (e.operation.startsWith(QLatin1String("create")) || e.operation == QLatin1String("add-request")) {
+            start.insert(e.key, e.written);
+            continue;
+        }
+        if (next[e.key].contains(e.seen))
+            lost << QStringLiteral("%1: two saves both read \"%2\"").arg(e.key, e.seen);
+        next[e.key].insert(e.seen, e.written);
+        ++writes;
+    }
+    QVERIFY2(lost.isEmpty(), qPrintable(lost.join(QLatin1Char('\n'))));
+    QVERIFY(writes > 0);
+
+    const QHash<QString, QString> now = currentTokens();
+    for (auto it = start.cbegin(); it != start.cend(); ++it) {
+        QString value = it.value();
+        int steps = 0;
+        while (next[it.key()].contains(value) && value != QLatin1String("-")) {
+            value = next[it.key()].value(value);
+            ++steps;
+        }
+        QCOMPARE(steps, int(next[it.key()].size()));
+        QCOMPARE(value == QLatin1String("-") ? QString() : value, now.value(it.key()));
+    }
+    // Nothing else holds a token: every row of the sessions came from the pool or a saved creation.
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        QVERIFY2(start.contains(it.key()), qPrintable(it.key() + QStringLiteral(" holds \"") + it.value() + QLatin1Char('"')));
+}
+
+// A conflict or refusal rolled its whole save back: none of its values reached the database, and
+// the session checked at once that no transaction stayed open.
+void tst_ConcurrentSessions::refusedWritesLeftNothing()
+{
+    QSet<QString> stored;
+    for (const QString &value : currentTokens())
+        stored.insert(value);
+    int refused = 0;
+    for (const Entry &e : m_entries) {
+        if (e.outcome != QLatin1String("conflict") && e.outcome != QLatin1String("refused"))
+            continue;
+        ++refused;
+        QVERIFY2(!stored.contains(e.written), qPrintable(QStringLiteral("%1 of %2 was refused but stored").arg(e.written, e.key)));
+        if (e.outcome == QLatin1String("conflict"))
+            QVERIFY2(e.detail.startsWith(QLatin1String("KV001")), qPrintable(e.detail));
+    }
+    QVERIFY(refused > 0);
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 8 && qstrcmp(argv[1], "--worker") == 0) {
+        WorkerOrders orders;
+        orders.index = QByteArray(argv[2]).toInt();
+        orders.seed = QByteArray(argv[3]).toUInt();
+        orders.operations = QByteArray(argv[4]).toInt();
+        orders.milliseconds = QByteArray(argv[5]).toInt();
+        orders.logFile = QString::fromLocal8Bit(argv[6]);
+        orders.conninfo = QString::fromLocal8Bit(argv[7]);
+        QApplication app(argc, argv);
+        return kovar::reliability::test::runWorker(orders);
+    }
+    QApplication app(argc, argv);
+    tst_ConcurrentSessions test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_concurrentsessions.moc"
