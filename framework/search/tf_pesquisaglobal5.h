@@ -21,6 +21,11 @@ public:
     // to the caller and nothing is shown.
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                   pgStyle Style, const QString &OrderField = QString());
+    // The same with values for the statement's named parameters, bound rather than written into
+    // the text (a code typed by the user, the session's user name). They stay bound through the
+    // word searches and sorts of the dialog.
+    QVariant Open(const QString &SQL, const QVariantMap &Params, int ResultField, int DefaultField,
+                  int DefaultOperator, pgStyle Style, const QString &OrderField = QString());
 
     QToolButton *B_Localiza() const { return m_localiza; }
     // 1 while the dialog runs in pgWordSearch style, 0 otherwise.
