@@ -75,6 +75,9 @@ std::optional<SaveRefusal> HeadlessRequestEditorState::checkAccountField()
     const AccountCheck::Verdict verdict = AccountCheck::check(input);
     if (!verdict.applies)
         return std::nullopt;
+    // The save rules call this while the request is being posted; alone, it starts an edit.
+    if (m_request.state() != kovar::db::DataSetState::Edit && m_request.state() != kovar::db::DataSetState::Insert)
+        m_request.edit();
     const bool described = m_request.findField(QStringLiteral("DESCRICAO_EMPENHO")) != nullptr;
     if (described && verdict.descricao.isValid())
         m_request.setFieldValue(QStringLiteral("DESCRICAO_EMPENHO"), verdict.descricao);

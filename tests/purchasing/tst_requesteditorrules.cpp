@@ -12,6 +12,7 @@
 
 #include <platform/db/field.h>
 #include <platform/db/query.h>
+#include <tests/support/testdatabase.h>
 
 #include <QDir>
 #include <QFile>
@@ -419,7 +420,6 @@ void tst_RequestEditorRules::headlessStateFromConfiguration()
     r.tipo = 2;
     r.empenho = 3102;
     kovar::db::Query &q = m_fixture->openLoose(m_fixture->insert(r));
-    q.setFieldValue(QStringLiteral("MATERIAL"), QStringLiteral("SERVIÇO DE USINAGEM EXTERNO"));
     auto state = HeadlessRequestEditorState::fromConfiguration(q);
     QCOMPARE(state->planoContasUnificado(), 1);
     QCOMPARE(state->utilizaBaixaSolicitCompra(), 1);

@@ -64,8 +64,9 @@ void tst_SolicitacoesPendentes::screen()
     QVERIFY(s.cxGrid1()->isFooterVisible());
 }
 
-// The edited request A (10/03), another approved one B, one written off by the base day C, one
-// written off after it D, one dated after it E, and F taken into an existing purchase order.
+// The edited request A (10/03), another approved one B, one written off by the base day C and one
+// written off after it D (all three of 01/03), one dated after it E, and F (02/03) taken into an
+// existing purchase order. The list goes by company, date, number and year.
 void tst_SolicitacoesPendentes::insertRequests()
 {
     EditorFixture::Request r;
@@ -106,8 +107,8 @@ void tst_SolicitacoesPendentes::pendingByWriteOffSwitch_data()
     QTest::addColumn<QList<double>>("quantities");
     QTest::addColumn<double>("sum");
     // With write-offs: everything up to the base day, the edited one too; written off by then: 0.
-    QTest::newRow("write-off switch 1") << 1 << QList<int>{8820002, 8820006, 8820003, 8820001, 8820004}
-                                        << QList<double>{7, 2, 0, 5, 4} << 18.0;
+    QTest::newRow("write-off switch 1") << 1 << QList<int>{8820002, 8820003, 8820004, 8820006, 8820001}
+                                        << QList<double>{7, 0, 4, 2, 5} << 18.0;
     // Without: the edited request and the one in a purchase order are left out.
     QTest::newRow("write-off switch 0") << 0 << QList<int>{8820002, 8820003, 8820004}
                                         << QList<double>{7, 3, 4} << 14.0;
