@@ -42,6 +42,7 @@ public:
         int empenho = 0;          // 0: none
         int objetoCusto = 0;      // 0: none
         int quantidade = 5;
+        int lote = 0;             // a lot number from 8810000 up (created when missing), 0: loose
     };
 
     // Inserts the request (numbers from 8810001 up are the fixture's) and returns its id.

@@ -54,11 +54,13 @@ private slots:
     void viewModeIsInert();
     void approvedRequestIsReadOnly();
     void inPurchasingKeepsMaterialAndQuantity();
+    void lotRequestTakesItsHeaderFromTheLot();
 
 private:
     // Opens the editor on stored fixture request `id` and runs `steps` while it shows; the
     // editor is closed afterwards discarding what is left.
-    void alter(int id, const std::function<void(Editor &)> &steps, tModoOperacao modo = tModoOperacao::tmInsertUpdate);
+    void alter(int id, const std::function<void(Editor &)> &steps, tModoOperacao modo = tModoOperacao::tmInsertUpdate,
+               const QString &origem = QStringLiteral("P"));
     // The same on a new row of the loose-request query (nothing stored).
     void insertNew(const std::function<void(Editor &)> &steps);
     void closeDiscarding(Editor &editor);
@@ -101,11 +103,12 @@ void tst_Detalhe_Solicitacao_Compra_Usuario::closeDiscarding(Editor &editor)
     editor.close();
 }
 
-void tst_Detalhe_Solicitacao_Compra_Usuario::alter(int id, const std::function<void(Editor &)> &steps, tModoOperacao modo)
+void tst_Detalhe_Solicitacao_Compra_Usuario::alter(int id, const std::function<void(Editor &)> &steps, tModoOperacao modo,
+                                                   const QString &origem)
 {
     kovar::db::Query &q = m_fixture->openLoose(id);
     Editor editor;
-    editor.setOrigem(QStringLiteral("P"));
+    editor.setOrigem(origem);
     editor.setModoOperacao(modo);
     bool done = false;
     ModalScript script([&](QDialog *) {
@@ -518,6 +521,29 @@ void tst_Detalhe_Solicitacao_Compra_Usuario::inPurchasingKeepsMaterialAndQuantit
         QVERIFY(!child<QWidget>(e, "SpeedButton6")->isEnabled());
         QVERIFY(e.B_Grava()->isEnabled());
     });
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::lotRequestTakesItsHeaderFromTheLot()
+{
+    EditorFixture::Request r;
+    r.numero = 8810901;
+    r.lote = 8810001;
+    r.processo = 77;
+    r.empenho = 1302;
+    alter(m_fixture->insert(r), [&](Editor &e) {
+        for (const char *name : {"DBEdit1", "b_Empresa", "DBEdit11", "b_usuario", "DBEdit13", "B_Almoxarifado",
+                                 "edtOrdemServico", "btnOrdemServico", "ZuzoveDBDateTimeEdit1", "ZuzoveDBRadioGroup1",
+                                 "DBCheckBox1", "DBMemo2", "DBEdit2", "SpeedButton6", "ZuzoveDBDateTimeEdit2"})
+            QVERIFY2(!child<QWidget>(e, name)->isEnabled(), name);
+        // In purchasing, but a request of a lot may still change its quantity and brand.
+        QVERIFY(child<QWidget>(e, "DBEdit3")->isEnabled());
+        QVERIFY(child<QWidget>(e, "DBEdit5")->isEnabled());
+        // Every stored value was looked up again.
+        QCOMPARE(e.MainTable->fieldValue(QStringLiteral("NOME_FUNCIONARIO")).toString(), QStringLiteral("JOÃO DA SILVA"));
+        QCOMPARE(e.MainTable->fieldValue(QStringLiteral("NOME_ALMOXARIFADO")).toString(),
+                 QStringLiteral("ALMOXARIFADO DA MANUTENÇÃO"));
+        QVERIFY(m_messages->shown().isEmpty());
+    }, tModoOperacao::tmInsertUpdate, QStringLiteral("L"));
 }
 
 QTEST_MAIN(tst_Detalhe_Solicitacao_Compra_Usuario)
