@@ -285,7 +285,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildEstoque(QWidget *page)
                                QStringLiteral("Solicitações Pendentes"), QStringLiteral("Ordens Pendentes"),
                                QStringLiteral("Preço da última compra")};
     for (int column = 0; column < 3; ++column) {
-        const int x = 8 + column * 252;
+        const int x = 8 + column * 248;
         auto *title = new QLabel(titles[column], m_grupoEstoque);
         title->setObjectName(QStringLiteral("lblTituloEstoque%1").arg(column + 1));
         title->setAlignment(Qt::AlignCenter);
@@ -294,15 +294,15 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildEstoque(QWidget *page)
         palette.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
         palette.setColor(QPalette::WindowText, Qt::white);
         title->setPalette(palette);
-        title->setGeometry(x, 12, 244, 18);
+        title->setGeometry(x, 12, 234, 18);
         for (int row = 0; row < 3; ++row) {
             const int i = column * 3 + row;
-            label(m_grupoEstoque, QStringLiteral("lbl") + names[i].mid(2), captions[i], x, 36 + row * 24, 140);
+            label(m_grupoEstoque, QStringLiteral("lbl") + names[i].mid(2), captions[i], x, 36 + row * 24, 130);
             auto *value = new QLabel(QStringLiteral("0.00"), m_grupoEstoque);
             value->setObjectName(names[i]);
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             value->setFrameShape(QFrame::StyledPanel);
-            value->setGeometry(x + 140, 34 + row * 24, 100, 20);
+            value->setGeometry(x + 130, 34 + row * 24, 100, 20);
             m_stockTexts.append(value);
         }
     }
@@ -312,7 +312,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildEstoque(QWidget *page)
     m_bSolicitacoesPendentes->setText(QStringLiteral("..."));
     m_bSolicitacoesPendentes->setToolTip(QStringLiteral("Solicitações Pendentes"));
     m_bSolicitacoesPendentes->setFocusPolicy(Qt::NoFocus);
-    m_bSolicitacoesPendentes->setGeometry(8 + 2 * 252 + 244 + 12, 296 + 34, 23, 20);
+    m_bSolicitacoesPendentes->setGeometry(8 + 2 * 248 + 230 + 12, 296 + 34, 23, 20);
     m_bSolicitacoesPendentes->setVisible(false);
 }
 
@@ -347,15 +347,15 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildAnexos(QWidget *page)
                                 QStringLiteral("OBSERVACAO"), 290);
     descricao->setReadOnly(false);
     m_gridAnexos->addColumn(QStringLiteral("cxGrid5DBTableView1NOME_ARQUIVO"), QStringLiteral("Nome Arquivo"),
-                            QStringLiteral("NOME_ARQUIVO"), 180);
+                            QStringLiteral("NOME_ARQUIVO"), 130);
     kovar::ui::GridColumn *enviar =
         m_gridAnexos->addColumn(QStringLiteral("cxGrid5DBTableView1ENVIAR_FORNECEDOR"), QStringLiteral("Envia p/ Fornecedor"),
-                                QStringLiteral("ENVIAR_FORNECEDOR"), 110);
+                                QStringLiteral("ENVIAR_FORNECEDOR"), 100);
     enviar->setCheckBox(QStringLiteral("1"), QStringLiteral("0"));
     enviar->setReadOnly(false);
     m_gridAnexos->addColumn(QStringLiteral("cxGrid5DBTableView1USUARIO"), QStringLiteral("Usuário"),
-                            QStringLiteral("USUARIO"), 90);
-    m_gridAnexos->addColumn(QStringLiteral("cxGrid5DBTableView1DATA"), QStringLiteral("Data"), QStringLiteral("DATA"), 80);
+                            QStringLiteral("USUARIO"), 70);
+    m_gridAnexos->addColumn(QStringLiteral("cxGrid5DBTableView1DATA"), QStringLiteral("Data"), QStringLiteral("DATA"), 75);
     gridLayout->addWidget(m_gridAnexos);
     layout->addWidget(cxGrid5, 1);
 

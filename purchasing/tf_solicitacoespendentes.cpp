@@ -43,8 +43,10 @@ TF_SolicitacoesPendentes::TF_SolicitacoesPendentes(QWidget *parent)
           Column{"cxGrid1DBTableView1QUANTIDADE", "Quantidade", "QUANTIDADE", 140}}) {
         kovar::ui::GridColumn *column = m_grid->addColumn(QString::fromUtf8(name), QString::fromUtf8(caption),
                                                           QString::fromUtf8(field), width);
-        if (QByteArrayView(field) == "QUANTIDADE")
+        if (QByteArrayView(field) == "QUANTIDADE") {
             column->setSummary(kovar::ui::GridColumn::Summary::Sum, QStringLiteral(" ,0.00;- ,0.00"));
+            column->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
     }
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->setFooterVisible(true);

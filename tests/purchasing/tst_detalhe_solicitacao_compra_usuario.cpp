@@ -4,6 +4,8 @@
 #include <purchasing/stockfigures.h>
 #include <purchasing/tf_detalhe_solicitacao_compra_usuario.h>
 
+#include <framework/search/searchdialogs.h>
+#include <framework/search/tf_pesquisaglobal5.h>
 #include <platform/db/field.h>
 #include <platform/db/query.h>
 #include <platform/ui/dbdateedit.h>
@@ -55,6 +57,7 @@ private slots:
     void approvedRequestIsReadOnly();
     void inPurchasingKeepsMaterialAndQuantity();
     void lotRequestTakesItsHeaderFromTheLot();
+    void materialSearchBindsTheTypedWarehouse();
 
 private:
     // Opens the editor on stored fixture request `id` and runs `steps` while it shows; the
@@ -544,6 +547,44 @@ void tst_Detalhe_Solicitacao_Compra_Usuario::lotRequestTakesItsHeaderFromTheLot(
                  QStringLiteral("ALMOXARIFADO DA MANUTENÇÃO"));
         QVERIFY(m_messages->shown().isEmpty());
     }, tModoOperacao::tmInsertUpdate, QStringLiteral("L"));
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::materialSearchBindsTheTypedWarehouse()
+{
+    kovar::framework::createSearchDialogs();
+    const auto destroy = qScopeGuard([] {
+        kovar::framework::destroySearchDialogs();
+        kovar::framework::destroySearchDialogWithReport();
+    });
+    insertNew([&](Editor &e) {
+        kovar::db::Query &q = *e.MainTable;
+        q.setFieldValue(QStringLiteral("CODIGO_EMPRESA"), 1);
+        q.setFieldValue(QStringLiteral("CODIGO_ALMOXARIFADO"), EditorFixture::Warehouse);
+        q.setFieldValue(QStringLiteral("TIPO"), 1);
+        auto *material = child<kovar::ui::DbEdit>(e, "DBEdit2");
+        material->setFocus();
+        QString statement;
+        QVariant bound;
+        int rows = 0;
+        ModalScript pick([&](QDialog *dialog) {
+            auto *search = qobject_cast<kovar::framework::TF_PesquisaGlobal5 *>(dialog);
+            QVERIFY(search);
+            statement = search->Query().sqlText();
+            bound = search->Query().paramByName(QStringLiteral("codigo_almoxarifado")).value();
+            rows = search->Query().recordCount();
+            search->B_OK()->click();
+        });
+        // F3 in the material field opens its search.
+        QTest::keyClick(material, Qt::Key_F3);
+        QVERIFY(pick.ran());
+        QVERIFY(!pick.timedOut());
+        QCOMPARE(bound.toInt(), int(EditorFixture::Warehouse));
+        QVERIFY2(!statement.contains(QStringLiteral("'2'")), qPrintable(statement));
+        QVERIFY(rows > 0);
+        // The pick is written and checked as if typed.
+        QVERIFY(!q.fieldValue(QStringLiteral("CODIGO_MATERIAL")).isNull());
+        QVERIFY(!q.fieldValue(QStringLiteral("MATERIAL")).isNull());
+    });
 }
 
 QTEST_MAIN(tst_Detalhe_Solicitacao_Compra_Usuario)
