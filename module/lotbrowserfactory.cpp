@@ -17,16 +17,6 @@ LotBrowserFactory &testFactory()
     return factory;
 }
 
-// The browser opens a fresh request editor for each change or deletion of a loose request; the lot
-// detail screen takes its editor from the same place.
-void registerRequestEditor()
-{
-    auto &factory = purchasing::LotBrowserCompanions::requestEditorFactory();
-    if (factory)
-        return;
-    factory = [] { return std::make_unique<purchasing::TF_Detalhe_Solicitacao_Compra_Usuario>(); };
-}
-
 } // namespace
 
 void setLotBrowserFactoryForTesting(LotBrowserFactory factory)
@@ -34,18 +24,27 @@ void setLotBrowserFactoryForTesting(LotBrowserFactory factory)
     testFactory() = std::move(factory);
 }
 
-QDialog *createLotBrowser(QWidget *applicationWindow)
+void registerCompanionScreens()
 {
-    if (testFactory())
-        return testFactory()(applicationWindow);
-    registerRequestEditor();
-    // The browser creates its lot detail screen when it is created itself.
     auto &lotDetail = purchasing::LotBrowserCompanions::lotDetailFactory();
     if (!lotDetail) {
         lotDetail = [](QWidget *browser) -> std::unique_ptr<purchasing::LotDetailScreen> {
             return std::make_unique<purchasing::TF_SolicitacaoCompraLoteDetalhe>(browser);
         };
     }
+    // A fresh request editor for each change or deletion of a loose request, and one for each
+    // showing of the lot detail screen.
+    auto &requestEditor = purchasing::LotBrowserCompanions::requestEditorFactory();
+    if (!requestEditor)
+        requestEditor = [] { return std::make_unique<purchasing::TF_Detalhe_Solicitacao_Compra_Usuario>(); };
+}
+
+QDialog *createLotBrowser(QWidget *applicationWindow)
+{
+    if (testFactory())
+        return testFactory()(applicationWindow);
+    // The browser creates its lot detail screen when it is created itself.
+    registerCompanionScreens();
     return new purchasing::TF_SolicitacaoCompraLote(applicationWindow);
 }
 

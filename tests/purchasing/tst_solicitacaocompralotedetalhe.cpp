@@ -8,6 +8,8 @@
 #include <purchasing/tf_solicitacaocompralote.h>
 #include <purchasing/tf_solicitacaocompralotedetalhe.h>
 
+#include <framework/search/tf_pesquisaglobal5.h>
+
 #include <platform/db/query.h>
 #include <platform/ui/dbdateedit.h>
 #include <platform/ui/dbedit.h>
@@ -107,6 +109,7 @@ private slots:
     void closingState_data();
     void closingState();
     void newLotFromBrowser();
+    void lotWithoutDescriptionStaysOpen();
     void saveRewritesRequestsOnlyForHeaderValues_data();
     void saveRewritesRequestsOnlyForHeaderValues();
     void deleteAsks_data();
@@ -114,6 +117,7 @@ private slots:
     void lookupRefusals_data();
     void lookupRefusals();
     void lookupsAcceptCompanyCodes();
+    void searchListsTheLotsCompany();
     void closedLot();
     void viewerMode();
     void gridColours_data();
@@ -332,6 +336,30 @@ void tst_SolicitacaoCompraLoteDetalhe::newLotFromBrowser()
     QCOMPARE(browser->MainTable()->fieldValue("DESCRICAO_ALMOXARIFADO").toString(), QStringLiteral("ALMOX SEGUNDO"));
 }
 
+void tst_SolicitacaoCompraLoteDetalhe::lotWithoutDescriptionStaysOpen()
+{
+    registerRealDetail();
+    auto browser = openBrowser();
+    TF_SolicitacaoCompraLoteDetalhe *detail = detailOf(*browser);
+    const QString lots = QStringLiteral("select count(*) from kovar_mat.solicitacao_lote");
+    const QString before = admin(lots);
+    bool stillShown = false;
+    kovar::db::DataSetState state = kovar::db::DataSetState::Browse;
+    ModalScript script([&](QDialog *window) {
+        detail->B_Grava()->click();
+        stillShown = window->isVisible();
+        state = detail->lot()->state();
+        window->reject();
+    });
+    browser->B_Novo()->click();
+    QVERIFY(!script.timedOut());
+    QVERIFY(stillShown);
+    QCOMPARE(state, kovar::db::DataSetState::Insert);
+    QCOMPARE(m_messages->shown().size(), 1);
+    QCOMPARE(m_messages->shown().first().text, TF_SolicitacaoCompraLote::descricaoObrigatoriaMessage());
+    QCOMPARE(admin(lots), before);
+}
+
 void tst_SolicitacaoCompraLoteDetalhe::saveRewritesRequestsOnlyForHeaderValues_data()
 {
     QTest::addColumn<QString>("edit");
@@ -490,6 +518,35 @@ void tst_SolicitacaoCompraLoteDetalhe::lookupsAcceptCompanyCodes()
     QCOMPARE(admin(QStringLiteral("select concat_ws('|', codigo_almoxarifado, sequencial_ordem_servico) from"
                                   " kovar_mat.solicitacao_lote where id_solicitacao_lote = %1").arg(LotFixture::EmptyLot)),
              QStringLiteral("%1|%2").arg(OtherWarehouse).arg(OpenOrder));
+}
+
+void tst_SolicitacaoCompraLoteDetalhe::searchListsTheLotsCompany()
+{
+    registerRealDetail();
+    auto browser = openBrowser();
+    QStringList listed;
+    QString description;
+    bool searched = false;
+    changeLot(*browser, LotFixture::EmptyLot, [&](TF_SolicitacaoCompraLoteDetalhe &detail) {
+        ModalScript pick([&](QDialog *window) {
+            auto *search = qobject_cast<kovar::framework::TF_PesquisaGlobal5 *>(window);
+            QVERIFY(search);
+            kovar::db::Query &rows = search->Query();
+            for (rows.first(); !rows.eof(); rows.next())
+                listed << rows.field(0)->asString();
+            QVERIFY(rows.locate(QStringLiteral("Código"), OtherWarehouse));
+            search->B_OK()->click();
+        });
+        detail.dbedtAlmoxarifado()->setFocus();
+        QTest::keyClick(detail.dbedtAlmoxarifado(), Qt::Key_F3);
+        searched = pick.ran() && !pick.timedOut();
+        description = detail.lblDescAlmoxarifado()->text();
+    });
+    QVERIFY(searched);
+    listed.sort();
+    // Only the warehouses of the lot's company, though another company's is there too.
+    QCOMPARE(listed, QStringList({"9101", "9102"}));
+    QCOMPARE(description, QStringLiteral("ALMOX SEGUNDO"));
 }
 
 void tst_SolicitacaoCompraLoteDetalhe::closedLot()
