@@ -1,6 +1,7 @@
 #include "lotbrowserfactory.h"
 
 #include <purchasing/lotbrowsercompanions.h>
+#include <purchasing/tf_detalhe_solicitacao_compra_usuario.h>
 #include <purchasing/tf_solicitacaocompralote.h>
 #include <purchasing/tf_solicitacaocompralotedetalhe.h>
 
@@ -31,6 +32,11 @@ void registerCompanionScreens()
             return std::make_unique<purchasing::TF_SolicitacaoCompraLoteDetalhe>(browser);
         };
     }
+    // A fresh request editor for each change or deletion of a loose request, and one for each
+    // showing of the lot detail screen.
+    auto &requestEditor = purchasing::LotBrowserCompanions::requestEditorFactory();
+    if (!requestEditor)
+        requestEditor = [] { return std::make_unique<purchasing::TF_Detalhe_Solicitacao_Compra_Usuario>(); };
 }
 
 QDialog *createLotBrowser(QWidget *applicationWindow)
