@@ -271,21 +271,39 @@ QStringList LotBrowserStatements::solicitacaoCompraPadrao()
             QStringLiteral(" WHERE s.id_solicitacao_compra = :id_solicitacao_compra")};
 }
 
-QStringList LotBrowserStatements::solicitacaoCompraPadraoInsert()
+namespace {
+
+// The request insert of both request queries; only a request of a lot writes its origin (a loose
+// request keeps the one it was created with elsewhere).
+QStringList requestInsert(bool withOrigem)
 {
+    const QString origemColumn = withOrigem ? QStringLiteral(", origem") : QString();
+    const QString origemValue = withOrigem ? QStringLiteral(", :origem") : QString();
     return {QStringLiteral("INSERT INTO kovar_mat.solicitacao_compra"),
             QStringLiteral("  (ano_solicitacao, numero_solicitacao, codigo_objeto_custo, codigo_material, ano_processo,"),
             QStringLiteral("   numero_processo, data, quantidade, previsao_entrega, aprovado, autorizante, marca,"),
             QStringLiteral("   codigo_usuario, tipo, forma, codigo_objeto_custo_orcamento, codigo_empenho, observacao,"),
             QStringLiteral("   codigo_funcionario, uso_interno, codigo_unidade_medida, codigo_empresa, data_aprovacao,"),
-            QStringLiteral("   prioridade, codigo_almoxarifado, id_solicitacao_lote, sequencial_ordem_servico)"),
+            QStringLiteral("   prioridade, codigo_almoxarifado, id_solicitacao_lote, sequencial_ordem_servico%1)").arg(origemColumn),
             QStringLiteral("VALUES"),
             QStringLiteral("  (:ano_solicitacao, :numero_solicitacao, :codigo_objeto_custo_orcamento, :codigo_material,"),
             QStringLiteral("   :ano_processo, :numero_processo, :data, :quantidade, :previsao_entrega, :aprovado,"),
             QStringLiteral("   :autorizante, :marca, :codigo_usuario, :tipo, :forma, :codigo_objeto_custo_orcamento,"),
             QStringLiteral("   :codigo_empenho, :observacao, :codigo_funcionario, :uso_interno, :codigo_unidade_medida,"),
             QStringLiteral("   :codigo_empresa, :data_aprovacao, :prioridade, :codigo_almoxarifado, :id_solicitacao_lote,"),
-            QStringLiteral("   :sequencial_ordem_servico)")};
+            QStringLiteral("   :sequencial_ordem_servico%1)").arg(origemValue)};
+}
+
+} // namespace
+
+QStringList LotBrowserStatements::solicitacaoCompraPadraoInsert()
+{
+    return requestInsert(false);
+}
+
+QStringList LotBrowserStatements::solicitacaoCompraLoteInsert()
+{
+    return requestInsert(true);
 }
 
 QStringList LotBrowserStatements::solicitacaoCompraPadraoModify()

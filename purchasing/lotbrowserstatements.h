@@ -27,6 +27,8 @@ public:
     // One loose request with its descriptions (id_solicitacao_compra), for the request editor.
     static QStringList solicitacaoCompraPadrao();
     static QStringList solicitacaoCompraPadraoInsert();
+    // The insert of a request of a lot, which also writes its origin.
+    static QStringList solicitacaoCompraLoteInsert();
     static QStringList solicitacaoCompraPadraoModify();
     static QStringList solicitacaoCompraPadraoDelete();
 

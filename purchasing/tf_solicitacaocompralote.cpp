@@ -137,6 +137,13 @@ void TF_SolicitacaoCompraLote::buildQueries()
     UPD_MainTable()->setSql(UpdateKind::Delete, LotBrowserStatements::loteDelete());
     MainTable()->events().afterInsert = [this](kovar::db::Query &) { MainTableAfterInsert(); };
     MainTable()->events().beforePost = [this](kovar::db::Query &) { MainTableBeforePost(); };
+    // Which companion change and delete need depends on the current row.
+    connect(MainTable(), &kovar::db::Query::scrolled, this, [this] {
+        if (!MainTable()->active() || editing(*MainTable()))
+            return;
+        Ativa_Desativa_Botoes();
+        enableCompanionCommands();
+    });
 
     m_qEmpresa = new kovar::db::Query(Alias, this);
     m_qEmpresa->setObjectName(QStringLiteral("Q_Empresa"));
@@ -428,13 +435,17 @@ void TF_SolicitacaoCompraLote::MainTableAfterDelete()
 
 void TF_SolicitacaoCompraLote::enableCompanionCommands()
 {
-    // Without the lot detail screen (and, for loose requests, the request editor) the commands
-    // that open them stay off whatever the template decided.
+    // New makes a lot, so it needs the lot detail screen. Change and delete need the screen of the
+    // current row: the lot detail screen for a lot, the request editor for a loose request. The
+    // commands stay off without it, whatever the template decided.
     const bool lotDetail = m_loteDetalhe != nullptr;
     const bool editor = static_cast<bool>(LotBrowserCompanions::requestEditorFactory());
+    const kovar::db::Query &q = *MainTable();
+    const bool lotRow = q.active() && !q.isEmpty()
+                        && q.fieldValue(QStringLiteral("origem")).toString().trimmed() == codes::OrigemLote;
     if (!lotDetail)
         B_Novo()->setEnabled(false);
-    if (!lotDetail || !editor) {
+    if (!(lotRow ? lotDetail : editor)) {
         B_Altera()->setEnabled(false);
         B_Exclui()->setEnabled(false);
     }

@@ -111,6 +111,12 @@ QVariant ValorConfig(const QString &column)
 QVariant BuscaCampo(const QString &table, const QString &field, const QString &keyField,
                     const QString &condition, const QVariant &keyValue)
 {
+    return BuscaCampo(table, field, keyField, condition, keyValue, QVariantMap());
+}
+
+QVariant BuscaCampo(const QString &table, const QString &field, const QString &keyField,
+                    const QString &condition, const QVariant &keyValue, const QVariantMap &conditionParams)
+{
     requireIdentifier(QStringLiteral("table"), table);
     requireIdentifier(QStringLiteral("field"), field);
     requireIdentifier(QStringLiteral("key field"), keyField);
@@ -127,6 +133,8 @@ QVariant BuscaCampo(const QString &table, const QString &field, const QString &k
         q.paramByName(QStringLiteral("1")).setNull(db::DataType::String);
     else
         q.paramByName(QStringLiteral("1")).setAsString(keyText);
+    for (auto it = conditionParams.cbegin(); it != conditionParams.cend(); ++it)
+        q.paramByName(it.key()).setValue(it.value());
     q.open();
     if (q.isEmpty())
         return QVariant();

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 class QWidget;
 
@@ -41,6 +42,10 @@ QVariant ValorConfig(const QString &column);
 // condition is SQL written by the module's own screens around values they read from records.
 QVariant BuscaCampo(const QString &table, const QString &field, const QString &keyField,
                     const QString &condition, const QVariant &keyValue);
+// The same, with values for the named parameters of `condition` ("CODIGO_EMPRESA = :codigo_empresa"),
+// bound like the key and never written into the statement text.
+QVariant BuscaCampo(const QString &table, const QString &field, const QString &keyField,
+                    const QString &condition, const QVariant &keyValue, const QVariantMap &conditionParams);
 
 // The company's legal name in upper case; "<Todas>" for a code of 0 or less (no query); empty
 // text for an unknown company.

@@ -40,6 +40,12 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
 QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   pgStyle Style, const QString &OrderField)
 {
+    return Open(SQL, QVariantMap(), ResultField, DefaultField, DefaultOperator, Style, OrderField);
+}
+
+QVariant TF_PesquisaGlobal5::Open(const QString &SQL, const QVariantMap &Params, int ResultField, int DefaultField,
+                                  int DefaultOperator, pgStyle Style, const QString &OrderField)
+{
     struct CloseOnExit
     {
         db::Query &query;
@@ -48,6 +54,8 @@ QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int Defau
 
     Query().close();
     Query().setSql(SearchStatement::wrapped(SQL, OrderField));
+    for (auto it = Params.cbegin(); it != Params.cend(); ++it)
+        Query().paramByName(it.key()).setValue(it.value());
     Query().open();
 
     const bool wordSearch = Style == pgStyle::pgWordSearch;

@@ -3,6 +3,8 @@
 #include "pgstyle.h"
 #include "wordsearchdialog.h"
 
+#include <QVariantMap>
+
 namespace kovar::framework {
 
 // The shared search dialog that the purchase-request screens open to fill a code field: the
@@ -21,6 +23,10 @@ public:
     // to the caller and nothing is shown.
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                   pgStyle Style, const QString &OrderField = QString());
+    // The same, with values for the named parameters of `SQL` (":codigo_empresa"); they stay
+    // bound through every word search and are never written into the text.
+    QVariant Open(const QString &SQL, const QVariantMap &Params, int ResultField, int DefaultField,
+                  int DefaultOperator, pgStyle Style, const QString &OrderField = QString());
 
     QToolButton *B_Localiza() const { return m_localiza; }
     // 1 while the dialog runs in pgWordSearch style, 0 otherwise.
