@@ -1,6 +1,7 @@
 #include "lotbrowserfactory.h"
 
 #include <purchasing/lotbrowsercompanions.h>
+#include <purchasing/tf_detalhe_solicitacao_compra_usuario.h>
 #include <purchasing/tf_solicitacaocompralote.h>
 #include <purchasing/tf_solicitacaocompralotedetalhe.h>
 
@@ -16,6 +17,16 @@ LotBrowserFactory &testFactory()
     return factory;
 }
 
+// The browser opens a fresh request editor for each change or deletion of a loose request; the lot
+// detail screen takes its editor from the same place.
+void registerRequestEditor()
+{
+    auto &factory = purchasing::LotBrowserCompanions::requestEditorFactory();
+    if (factory)
+        return;
+    factory = [] { return std::make_unique<purchasing::TF_Detalhe_Solicitacao_Compra_Usuario>(); };
+}
+
 } // namespace
 
 void setLotBrowserFactoryForTesting(LotBrowserFactory factory)
@@ -27,6 +38,7 @@ QDialog *createLotBrowser(QWidget *applicationWindow)
 {
     if (testFactory())
         return testFactory()(applicationWindow);
+    registerRequestEditor();
     // The browser creates its lot detail screen when it is created itself.
     auto &lotDetail = purchasing::LotBrowserCompanions::lotDetailFactory();
     if (!lotDetail) {

@@ -15,6 +15,11 @@ enum class RequestEditorField {
     Account,      // DBEdit14
     Requester,    // DBEdit11
     DeliveryDate, // ZuzoveDBDateTimeEdit2
+    // Fields that only the editor's own checks send the focus to.
+    Material,     // DBEdit2
+    RequestType,  // ZuzoveDBRadioGroup1
+    Company,      // DBEdit1
+    ServiceOrder, // edtOrdemServico
 };
 
 // A rule's refusal of a request, as data: the message box to show (OK button only), the field to

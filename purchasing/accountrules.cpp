@@ -1,0 +1,71 @@
+#include "accountrules.h"
+
+#include "requesteditorstatements.h"
+
+#include <platform/db/query.h>
+
+namespace kovar::purchasing {
+
+namespace {
+
+void bindCode(kovar::db::Param &param, const QVariant &value)
+{
+    bool ok = false;
+    const qint64 code = value.toLongLong(&ok);
+    if (value.isNull() || !ok)
+        param.setNull(kovar::db::DataType::Integer);
+    else
+        param.setAsInteger(code);
+}
+
+} // namespace
+
+AccountRules::Result AccountRules::read(const QVariant &codigoEmpenho, const QVariant &codigoEmpresa)
+{
+    kovar::db::Query q(QStringLiteral("Data_Base"));
+    q.setSql(RequestEditorStatements::contaContabil());
+    bindCode(q.paramByName(QStringLiteral("codigo_empenho")), codigoEmpenho);
+    bindCode(q.paramByName(QStringLiteral("codigo_empresa")), codigoEmpresa);
+    q.open();
+    Result result;
+    if (q.isEmpty())
+        return result;
+    AccountClassification &c = result.classification;
+    c.found = true;
+    c.possuiCentroCusto = int(q.fieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO"))->asInteger());
+    c.possuiObjetoCusto = int(q.fieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO"))->asInteger());
+    c.codigoObjetoCusto = q.fieldValue(QStringLiteral("CODIGO_OBJETO_CUSTO"));
+    c.codigoContaContabil = q.fieldValue(QStringLiteral("CODIGO_CONTA_CONTABIL"));
+    result.descricaoObjetoCusto = q.fieldValue(QStringLiteral("DESCRICAO"));
+    return result;
+}
+
+AccountRules::CostObjectAccess AccountRules::access(const AccountClassification &c, bool approved)
+{
+    if (c.possuiCentroCusto == 1 && c.possuiObjetoCusto == 1)
+        return CostObjectAccess::FillAndLock;
+    if (c.possuiCentroCusto != 0)
+        return approved ? CostObjectAccess::Locked : CostObjectAccess::Open;
+    return CostObjectAccess::ClearAndLock;
+}
+
+AccountRules::CostObjectAccess AccountRules::complete(kovar::db::Query &request, const Result &result)
+{
+    if (request.state() != kovar::db::DataSetState::Edit && request.state() != kovar::db::DataSetState::Insert)
+        request.edit();
+    const bool approved = request.fieldValue(QStringLiteral("APROVADO")).toString().trimmed() == QStringLiteral("S");
+    const CostObjectAccess how = access(result.classification, approved);
+    const QString descricao = QStringLiteral("DESC_OBJETO_CUSTO_ORCAMENTO");
+    if (how == CostObjectAccess::FillAndLock) {
+        request.setFieldValue(QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO"), result.classification.codigoObjetoCusto);
+        if (request.findField(descricao))
+            request.setFieldValue(descricao, result.descricaoObjetoCusto);
+    } else if (how == CostObjectAccess::ClearAndLock) {
+        request.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO"))->clear();
+        if (request.findField(descricao))
+            request.fieldByName(descricao)->clear();
+    }
+    return how;
+}
+
+} // namespace kovar::purchasing

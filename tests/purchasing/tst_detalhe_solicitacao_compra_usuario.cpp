@@ -1,0 +1,550 @@
+#include "appsession.h"
+#include "editorfixture.h"
+
+#include <purchasing/stockfigures.h>
+#include <purchasing/tf_detalhe_solicitacao_compra_usuario.h>
+
+#include <platform/db/field.h>
+#include <platform/db/query.h>
+#include <platform/ui/dbdateedit.h>
+#include <platform/ui/dbedit.h>
+#include <platform/ui/dbmemo.h>
+#include <platform/ui/dbradiogroup.h>
+#include <platform/ui/desktopservices.h>
+#include <platform/ui/flatbutton.h>
+#include <platform/ui/messagerecorder.h>
+#include <tests/framework/modalscript.h>
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kovar::purchasing;
+using namespace kovar::purchasing::test;
+using kovar::framework::test::ModalScript;
+using Editor = TF_Detalhe_Solicitacao_Compra_Usuario;
+
+class tst_Detalhe_Solicitacao_Compra_Usuario : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void components();
+    void accountingLayout_data();
+    void accountingLayout();
+    void typeSwitchForcedBack_data();
+    void typeSwitchForcedBack();
+    void leadTime_data();
+    void leadTime();
+    void stockPanel_data();
+    void stockPanel();
+    void refusalKeepsValueAndPostsNothing();
+    void accountRulesOnTheScreen();
+    void attachmentRoundTrip();
+    void viewModeIsInert();
+    void approvedRequestIsReadOnly();
+    void inPurchasingKeepsMaterialAndQuantity();
+    void lotRequestTakesItsHeaderFromTheLot();
+
+private:
+    // Opens the editor on stored fixture request `id` and runs `steps` while it shows; the
+    // editor is closed afterwards discarding what is left.
+    void alter(int id, const std::function<void(Editor &)> &steps, tModoOperacao modo = tModoOperacao::tmInsertUpdate,
+               const QString &origem = QStringLiteral("P"));
+    // The same on a new row of the loose-request query (nothing stored).
+    void insertNew(const std::function<void(Editor &)> &steps);
+    void closeDiscarding(Editor &editor);
+    template <typename T>
+    static T *child(Editor &editor, const char *name)
+    {
+        T *found = editor.findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+
+    std::unique_ptr<EditorFixture> m_fixture;
+    std::unique_ptr<AppSession> m_session;
+    std::unique_ptr<kovar::ui::MessageRecorder> m_messages;
+};
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::init()
+{
+    m_fixture = std::make_unique<EditorFixture>();
+    m_session = std::make_unique<AppSession>(EditorFixture::Company);
+    m_messages = std::make_unique<kovar::ui::MessageRecorder>();
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::cleanup()
+{
+    kovar::ui::DesktopServices::setFileDialogHook(nullptr);
+    kovar::ui::DesktopServices::setOpenUrlHook(nullptr);
+    m_fixture->clean();
+    m_messages.reset();
+    m_session.reset();
+    m_fixture.reset();
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::closeDiscarding(Editor &editor)
+{
+    if (editor.MainTable && (editor.MainTable->state() == kovar::db::DataSetState::Edit
+                             || editor.MainTable->state() == kovar::db::DataSetState::Insert))
+        editor.MainTable->cancel();
+    editor.close();
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::alter(int id, const std::function<void(Editor &)> &steps, tModoOperacao modo,
+                                                   const QString &origem)
+{
+    kovar::db::Query &q = m_fixture->openLoose(id);
+    Editor editor;
+    editor.setOrigem(origem);
+    editor.setModoOperacao(modo);
+    bool done = false;
+    ModalScript script([&](QDialog *) {
+        // A failed comparison leaves the steps early; the editor closes all the same.
+        const auto closeAfter = qScopeGuard([&] { closeDiscarding(editor); });
+        steps(editor);
+        done = true;
+    });
+    editor.AlteraRegistro(q);
+    QVERIFY(!script.timedOut());
+    QVERIFY(done);
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::insertNew(const std::function<void(Editor &)> &steps)
+{
+    kovar::db::Query &q = m_fixture->openLoose(-1);
+    Editor editor;
+    bool done = false;
+    ModalScript script([&](QDialog *) {
+        // A failed comparison leaves the steps early; the editor closes all the same.
+        const auto closeAfter = qScopeGuard([&] { closeDiscarding(editor); });
+        steps(editor);
+        done = true;
+    });
+    editor.NovoRegistro(q);
+    QVERIFY(!script.timedOut());
+    QVERIFY(done);
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::components()
+{
+    Editor editor;
+    QCOMPARE(editor.objectName(), QStringLiteral("F_Detalhe_Solicitacao_Compra_Usuario"));
+    QCOMPARE(editor.windowTitle(), QStringLiteral("Detalhe Solicitação de Compra"));
+    QCOMPARE(editor.origem(), QStringLiteral("P"));
+    QCOMPARE(editor.modoOperacao(), tModoOperacao::tmInsertUpdate);
+    for (const char *name :
+         {"ZuzoveDBRadioGroup1", "DBEdit1", "b_Empresa", "DBTxtEmpresa", "DBEdit8", "DBEdit7", "ZuzoveDBDateTimeEdit1",
+          "DBEdit13", "B_Almoxarifado", "DBTxtAlmoxarifado", "DBEdit2", "SpeedButton6", "DBTxtMaterial", "DBText2",
+          "DBText3", "DBEdit5", "DBEdit3", "DBTxtQuantidade", "ZuzoveDBDateTimeEdit2", "DBEdit11", "b_usuario",
+          "DBTxtSolicitante", "edtOrdemServico", "btnOrdemServico", "txtOrdemServico", "DBCheckBox1", "DBMemo1", "DBMemo2",
+          "GroupBox1", "DBEdit14", "SpeedButton5", "DBText1", "Label15", "DBEdit12", "SpeedButton4", "DBText4",
+          "GrupoEstoque", "B_SolicitacoesPendentes", "stEstoqueInicial", "stEstoqueMinimo", "stEstoqueMaximo",
+          "stConsumoAtual", "stConsumoAnterior", "stConsumoTrimestral", "stSolicitacoesPendentes", "stOrdensPendentes",
+          "stPrecoUltimaCompra", "PageControl1", "TabSheet1", "Anexos", "cxGrid5", "cxGrid5DBTableView1",
+          "B_AdicionaAnexo", "B_ExcluiAnexo", "B_VisualizaAnexo", "Q_Anexos", "DS_Anexos", "UPD_Anexos",
+          "dsSolicitacaoCompra"})
+        QVERIFY2(editor.findChild<QObject *>(QLatin1String(name)), name);
+    QCOMPARE(child<kovar::ui::DbMemo>(editor, "DBMemo1")->maxLength(), 1024);
+    QCOMPARE(child<kovar::ui::DbMemo>(editor, "DBMemo2")->maxLength(), 250);
+    auto *pages = child<QTabWidget>(editor, "PageControl1");
+    QCOMPARE(pages->tabText(0), QStringLiteral("Geral"));
+    QCOMPARE(pages->tabText(1), QStringLiteral("Anexos"));
+    QCOMPARE(child<QToolButton>(editor, "B_VisualizaAnexo")->toolTip(), QStringLiteral("Visualizar Anexo"));
+    for (const char *code : {"DBEdit1", "DBEdit13", "DBEdit2", "DBEdit11", "DBEdit14", "DBEdit12", "edtOrdemServico"})
+        QVERIFY2(child<kovar::ui::DbEdit>(editor, code)->digitsOnly(), code);
+    QVERIFY(!editor.menuItem(QStringLiteral("Modifica1"))->isVisible());
+    QVERIFY(editor.menuItem(QStringLiteral("Visualiza1")));
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::accountingLayout_data()
+{
+    QTest::addColumn<int>("plano");
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<bool>("groupVisible");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("unified, stock") << 1 << 1 << false << 685 << "Conta Contábil";
+    QTest::newRow("unified, direct application") << 1 << 2 << true << 685 << "Conta Contábil";
+    QTest::newRow("commitments, stock") << 0 << 1 << true << 660 << "Empenho";
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::accountingLayout()
+{
+    QFETCH(int, plano);
+    QFETCH(int, tipo);
+    QFETCH(bool, groupVisible);
+    QFETCH(int, height);
+    QFETCH(QString, caption);
+    m_fixture->setConfig(QStringLiteral("plano_contas_unificado"), plano);
+    EditorFixture::Request r;
+    r.numero = 8810101;
+    r.tipo = tipo;
+    r.material = tipo == 2 ? EditorFixture::ServiceMaterial : EditorFixture::StockMaterial;
+    alter(m_fixture->insert(r), [&](Editor &e) {
+        auto *group = child<QGroupBox>(e, "GroupBox1");
+        QCOMPARE(group->isVisible(), groupVisible);
+        QTRY_COMPARE(e.height(), groupVisible ? height : height - group->height());
+        QCOMPARE(child<QLabel>(e, "Label15")->text(), caption);
+        QCOMPARE(e.classificacaoConsumoVisible(), groupVisible);
+        QCOMPARE(e.planoContasUnificado(), plano);
+        // A stored request keeps its type and number and starts on the date.
+        QVERIFY(!child<kovar::ui::DbRadioGroup>(e, "ZuzoveDBRadioGroup1")->isEnabled());
+        QVERIFY(child<kovar::ui::DbEdit>(e, "DBEdit7")->isReadOnly());
+        QCOMPARE(e.focusWidget(), child<QWidget>(e, "ZuzoveDBDateTimeEdit1"));
+    });
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::typeSwitchForcedBack_data()
+{
+    QTest::addColumn<int>("material");
+    QTest::addColumn<bool>("forced");
+    QTest::newRow("direct-application material") << 1069 << true;
+    QTest::newRow("service") << EditorFixture::ServiceMaterial << false;
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::typeSwitchForcedBack()
+{
+    QFETCH(int, material);
+    QFETCH(bool, forced);
+    insertNew([&](Editor &e) {
+        kovar::db::Query &q = *e.MainTable;
+        q.setFieldValue(QStringLiteral("CODIGO_EMPRESA"), 1);
+        q.setFieldValue(QStringLiteral("CODIGO_ALMOXARIFADO"), EditorFixture::Warehouse);
+        q.setFieldValue(QStringLiteral("TIPO"), 2);
+        q.setFieldValue(QStringLiteral("CODIGO_MATERIAL"), material);
+        auto *radio = child<kovar::ui::DbRadioGroup>(e, "ZuzoveDBRadioGroup1");
+        QVERIFY(radio->isEnabled());
+        m_messages->clear();
+        radio->button(0)->click();
+        QCOMPARE(q.fieldValue(QStringLiteral("TIPO")).toInt(), forced ? 2 : 1);
+        const bool warned = !m_messages->shown().isEmpty()
+            && m_messages->shown().first().text == QStringLiteral("Para o material informado, o tipo de Aplicação deve ser Direta.");
+        QCOMPARE(warned, forced);
+        if (forced)
+            QCOMPARE(m_messages->shown().first().kind, kovar::ui::MessageKind::Warning);
+        // On "Estoque" the service order is closed; on "Aplicação Direta" it is open.
+        QCOMPARE(child<QWidget>(e, "edtOrdemServico")->isEnabled(), forced);
+    });
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::leadTime_data()
+{
+    QTest::addColumn<int>("useLeadTime");
+    QTest::newRow("lead time in use") << 1;
+    QTest::newRow("lead time not in use") << 0;
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::leadTime()
+{
+    QFETCH(int, useLeadTime);
+    m_fixture->setConfig(QStringLiteral("utiliza_lead_time"), useLeadTime);
+    const int days = m_fixture->scalar(QStringLiteral("select lead_time from kovar_mat.material where codigo_material = %1")
+                                           .arg(EditorFixture::ServiceMaterial))
+                         .toInt();
+    insertNew([&](Editor &e) {
+        kovar::db::Query &q = *e.MainTable;
+        q.setFieldValue(QStringLiteral("CODIGO_EMPRESA"), 1);
+        q.setFieldValue(QStringLiteral("CODIGO_ALMOXARIFADO"), EditorFixture::Warehouse);
+        q.setFieldValue(QStringLiteral("TIPO"), 2);
+        q.fieldByName(QStringLiteral("DATA"))->setAsDateTime(QDateTime(QDate(2002, 3, 10), QTime(0, 0)));
+        q.fieldByName(QStringLiteral("PREVISAO_ENTREGA"))->setAsDateTime(QDateTime(QDate(2002, 4, 1), QTime(0, 0)));
+        auto *material = child<kovar::ui::DbEdit>(e, "DBEdit2");
+        material->setText(QString::number(EditorFixture::ServiceMaterial));
+        q.setFieldValue(QStringLiteral("CODIGO_MATERIAL"), EditorFixture::ServiceMaterial);
+        e.DBEdit2Exit(material);
+        auto *delivery = child<kovar::ui::DbDateEdit>(e, "ZuzoveDBDateTimeEdit2");
+        if (useLeadTime) {
+            QCOMPARE(q.fieldByName(QStringLiteral("PREVISAO_ENTREGA"))->asDate(), QDate(2002, 3, 10).addDays(days));
+            QVERIFY(!delivery->isEnabled());
+        } else {
+            QVERIFY(q.fieldByName(QStringLiteral("PREVISAO_ENTREGA"))->isNull());
+            QVERIFY(delivery->isEnabled());
+        }
+        QCOMPARE(q.fieldValue(QStringLiteral("MATERIAL")).toString(), QStringLiteral("SERVIÇO DE USINAGEM EXTERNO"));
+    });
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::stockPanel_data()
+{
+    QTest::addColumn<int>("material");
+    QTest::addColumn<bool>("otherPending");
+    QTest::newRow("material with movements and another pending request") << int(EditorFixture::StockMaterial) << true;
+    QTest::newRow("material with movements, nothing pending") << int(EditorFixture::StockMaterial) << false;
+    QTest::newRow("material without movements") << int(EditorFixture::ServiceMaterial) << false;
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::stockPanel()
+{
+    QFETCH(int, material);
+    QFETCH(bool, otherPending);
+    EditorFixture::Request r;
+    r.numero = 8810201;
+    r.material = material;
+    r.tipo = material == EditorFixture::ServiceMaterial ? 2 : 1;
+    const int id = m_fixture->insert(r);
+    if (otherPending) {
+        EditorFixture::Request other = r;
+        other.numero = 8810202;
+        other.aprovado = QStringLiteral("S");
+        other.quantidade = 7;
+        other.data = QStringLiteral("2002-03-01");
+        m_fixture->insert(other);
+    }
+    const QString current =
+        StockFigures::format(m_fixture
+                                 ->scalar(QStringLiteral("select kovar_mat.estoque_atual_almoxarifado(%1, %2, localtimestamp)")
+                                              .arg(material)
+                                              .arg(EditorFixture::Warehouse))
+                                 .toDouble());
+    alter(id, [&](Editor &e) {
+        QCOMPARE(child<QLabel>(e, "stEstoqueInicial")->text(), current);
+        QCOMPARE(child<QLabel>(e, "stSolicitacoesPendentes")->text(),
+                 otherPending ? QStringLiteral("7,00") : QStringLiteral("0,00"));
+        QCOMPARE(child<QToolButton>(e, "B_SolicitacoesPendentes")->isVisible(), otherPending);
+        if (material == EditorFixture::ServiceMaterial)
+            QCOMPARE(child<QLabel>(e, "stConsumoAtual")->text(), QStringLiteral("0,00"));
+        // No material: every figure reads 0.00 and the button goes.
+        e.MostraEstoque(0);
+        QCOMPARE(child<QLabel>(e, "stPrecoUltimaCompra")->text(), QStringLiteral("0.00"));
+        QVERIFY(!child<QToolButton>(e, "B_SolicitacoesPendentes")->isVisible());
+    });
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::refusalKeepsValueAndPostsNothing()
+{
+    EditorFixture::Request r;
+    r.numero = 8810301;
+    const int id = m_fixture->insert(r);
+    alter(id, [&](Editor &e) {
+        auto *warehouse = child<kovar::ui::DbEdit>(e, "DBEdit13");
+        auto *brand = child<kovar::ui::DbEdit>(e, "DBEdit5");
+        warehouse->setFocus();
+        QTest::keyClick(warehouse, Qt::Key_End);
+        QTest::keyClick(warehouse, Qt::Key_Backspace);
+        QTest::keyClicks(warehouse, QStringLiteral("4x"));
+        QCOMPARE(warehouse->text(), QStringLiteral("4")); // digits only
+        brand->setFocus();
+        QTRY_COMPARE(e.focusWidget(), static_cast<QWidget *>(warehouse));
+        QCOMPARE(m_messages->shown().size(), 1);
+        QCOMPARE(m_messages->shown().first().text,
+                 QStringLiteral("Almoxarifado inexistente ou não pertence a empresa selecionada!"));
+        QCOMPARE(m_messages->shown().first().kind, kovar::ui::MessageKind::Warning);
+        QCOMPARE(warehouse->text(), QStringLiteral("4"));
+        // Saving stops at the same check, before anything is posted.
+        m_messages->clear();
+        e.B_Grava()->click();
+        QCOMPARE(m_messages->shown().size(), 1);
+        QVERIFY(e.isVisible());
+        QCOMPARE(m_fixture->scalar(QStringLiteral("select codigo_almoxarifado from kovar_mat.solicitacao_compra"
+                                                  " where numero_solicitacao = %1").arg(r.numero)),
+                 QString::number(EditorFixture::Warehouse));
+
+        // A long remark stops at the memo's limit; the request then saves.
+        child<kovar::ui::DbEdit>(e, "DBEdit13")->setText(QString::number(EditorFixture::Warehouse));
+        e.MainTable->setFieldValue(QStringLiteral("CODIGO_ALMOXARIFADO"), EditorFixture::Warehouse);
+        auto *memo = child<kovar::ui::DbMemo>(e, "DBMemo1");
+        memo->setFocus();
+        memo->insertPlainText(QString(2000, QLatin1Char('a')));
+        QCOMPARE(memo->toPlainText().size(), 1024);
+        m_messages->clear();
+        e.B_Grava()->click();
+        QVERIFY2(m_messages->shown().isEmpty(), qPrintable(m_messages->shown().value(0).text));
+    });
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select length(observacao) from kovar_mat.solicitacao_compra"
+                                              " where numero_solicitacao = %1").arg(r.numero)),
+             QStringLiteral("1024"));
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::accountRulesOnTheScreen()
+{
+    EditorFixture::Request r;
+    r.numero = 8810401;
+    r.material = EditorFixture::ServiceMaterial;
+    r.tipo = 2;
+    r.empenho = 3103;
+    r.objetoCusto = 104;
+    alter(m_fixture->insert(r), [&](Editor &e) {
+        kovar::db::Query &q = *e.MainTable;
+        auto *costObject = child<kovar::ui::DbEdit>(e, "DBEdit12");
+        auto *search = child<QToolButton>(e, "SpeedButton4");
+        // 3103 needs a cost object and allows any: the user picks it.
+        QVERIFY(!costObject->isReadOnly());
+        QVERIFY(search->isEnabled());
+        QCOMPARE(q.fieldValue(QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO")).toInt(), 104);
+
+        // 3105 allows exactly one: it fills and locks (checked as the save rules do, without a box).
+        q.setFieldValue(QStringLiteral("CODIGO_EMPENHO"), 3105);
+        const AccountClassification c = e.verificaContaContabil(3105);
+        QCOMPARE(c.possuiObjetoCusto, 1);
+        QCOMPARE(q.fieldValue(QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO")).toInt(), 107);
+        QVERIFY(costObject->isReadOnly());
+        QVERIFY(!search->isEnabled());
+
+        // 3104 takes none: it clears.
+        e.verifica_conta_contabil(3104);
+        QVERIFY(q.fieldValue(QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO")).isNull());
+        QVERIFY(costObject->isReadOnly());
+
+        // The account field's check answers instead of showing.
+        child<kovar::ui::DbEdit>(e, "DBEdit14")->setText(QStringLiteral("3102"));
+        m_messages->clear();
+        const std::optional<SaveRefusal> refusal = e.checkAccountField();
+        QVERIFY(refusal.has_value());
+        QVERIFY(refusal->message.startsWith(QStringLiteral("Conta contábil inválida para o material informado")));
+        QVERIFY(m_messages->shown().isEmpty());
+        e.presentRefusal(*refusal);
+        QCOMPARE(m_messages->shown().size(), 1);
+        QTRY_COMPARE(e.focusWidget(), child<QWidget>(e, "DBEdit14"));
+    });
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::attachmentRoundTrip()
+{
+    EditorFixture::Request r;
+    r.numero = 8810501;
+    const int id = m_fixture->insert(r);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("cotação técnica.bin"));
+    QByteArray bytes(70000, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = char(QRandomGenerator::global()->bounded(256));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    kovar::ui::DesktopServices::setFileDialogHook([&](const kovar::ui::FileDialogRequest &) { return path; });
+    QList<QUrl> opened;
+    kovar::ui::DesktopServices::setOpenUrlHook([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    alter(id, [&](Editor &e) {
+        child<QToolButton>(e, "B_AdicionaAnexo")->click();
+        kovar::db::Query *anexos = e.Q_Anexos();
+        QCOMPARE(anexos->recordCount(), 1);
+        QCOMPARE(anexos->fieldValue(QStringLiteral("NOME_ARQUIVO")).toString(), QStringLiteral("cotação técnica.bin"));
+        QCOMPARE(anexos->fieldValue(QStringLiteral("ENVIAR_FORNECEDOR")).toInt(), 1);
+        QCOMPARE(anexos->state(), kovar::db::DataSetState::Edit);
+
+        // The description is written at once.
+        anexos->setFieldValue(QStringLiteral("OBSERVACAO"), QStringLiteral("COTAÇÃO"));
+        anexos->post();
+        QCOMPARE(m_fixture->scalar(QStringLiteral("select observacao from kovar_mat.solicitacao_compra_anexos"
+                                                  " where numero_solicitacao = %1").arg(r.numero)),
+                 QStringLiteral("COTAÇÃO"));
+
+        child<QToolButton>(e, "B_VisualizaAnexo")->click();
+        child<QToolButton>(e, "B_VisualizaAnexo")->click();
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened[0], opened[1]);
+        QFile copy(opened[0].toLocalFile());
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), bytes);
+        copy.remove();
+
+        m_messages->answer(kovar::ui::MessageResult::No);
+        child<QToolButton>(e, "B_ExcluiAnexo")->click();
+        QCOMPARE(anexos->recordCount(), 1);
+        m_messages->answer(kovar::ui::MessageResult::Yes);
+        child<QToolButton>(e, "B_ExcluiAnexo")->click();
+        QCOMPARE(m_messages->shown().last().text, QStringLiteral("Deseja excluir o arquivo?"));
+        QCOMPARE(anexos->recordCount(), 0);
+    });
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from kovar_mat.solicitacao_compra_anexos"
+                                              " where numero_solicitacao = %1").arg(r.numero)),
+             QStringLiteral("0"));
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::viewModeIsInert()
+{
+    EditorFixture::Request r;
+    r.numero = 8810601;
+    const int id = m_fixture->insert(r);
+    alter(id, [&](Editor &e) {
+        QVERIFY(!e.B_Grava()->isEnabled());
+        QVERIFY(!e.B_Novo()->isEnabled());
+        QVERIFY(!e.menuItem(QStringLiteral("Grava1"))->isEnabled());
+        QVERIFY(child<kovar::ui::DbEdit>(e, "DBEdit2")->isReadOnly());
+        for (const char *name : {"DBEdit13", "DBEdit2", "DBEdit11", "edtOrdemServico"})
+            QVERIFY2(!child<kovar::ui::DbEdit>(e, name)->hasExitHandler(), name);
+        QVERIFY(!child<QToolButton>(e, "B_AdicionaAnexo")->isEnabled());
+        QCOMPARE(e.MainTable->state(), kovar::db::DataSetState::Browse);
+        // The menu entries stand for the buttons: nothing happens.
+        e.B_Novo()->performClick();
+        e.B_Grava()->performClick();
+        QCOMPARE(e.MainTable->state(), kovar::db::DataSetState::Browse);
+        QVERIFY(e.isVisible());
+        QVERIFY(m_messages->shown().isEmpty());
+    }, tModoOperacao::tmVisualizacao);
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::approvedRequestIsReadOnly()
+{
+    EditorFixture::Request r;
+    r.numero = 8810701;
+    r.aprovado = QStringLiteral("S");
+    alter(m_fixture->insert(r), [&](Editor &e) {
+        QVERIFY(!e.B_Grava()->isEnabled());
+        QVERIFY(e.B_Novo()->isEnabled());
+        QVERIFY(child<kovar::ui::DbEdit>(e, "DBEdit3")->isReadOnly());
+        QVERIFY(child<kovar::ui::DbEdit>(e, "DBEdit13")->isReadOnly());
+        QVERIFY(!child<QWidget>(e, "DBMemo1")->isEnabled());
+        QVERIFY(!child<QToolButton>(e, "B_AdicionaAnexo")->isEnabled());
+        QVERIFY(!child<QWidget>(e, "ZuzoveDBRadioGroup1")->isEnabled());
+    });
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::inPurchasingKeepsMaterialAndQuantity()
+{
+    EditorFixture::Request r;
+    r.numero = 8810801;
+    r.aprovado = QStringLiteral("P");
+    r.processo = 77;
+    alter(m_fixture->insert(r), [&](Editor &e) {
+        QVERIFY(!child<QWidget>(e, "DBEdit2")->isEnabled());
+        QVERIFY(!child<QWidget>(e, "DBEdit3")->isEnabled());
+        QVERIFY(!child<QWidget>(e, "SpeedButton6")->isEnabled());
+        QVERIFY(e.B_Grava()->isEnabled());
+    });
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::lotRequestTakesItsHeaderFromTheLot()
+{
+    EditorFixture::Request r;
+    r.numero = 8810901;
+    r.lote = 8810001;
+    r.processo = 77;
+    r.empenho = 1302;
+    alter(m_fixture->insert(r), [&](Editor &e) {
+        for (const char *name : {"DBEdit1", "b_Empresa", "DBEdit11", "b_usuario", "DBEdit13", "B_Almoxarifado",
+                                 "edtOrdemServico", "btnOrdemServico", "ZuzoveDBDateTimeEdit1", "ZuzoveDBRadioGroup1",
+                                 "DBCheckBox1", "DBMemo2", "DBEdit2", "SpeedButton6", "ZuzoveDBDateTimeEdit2"})
+            QVERIFY2(!child<QWidget>(e, name)->isEnabled(), name);
+        // In purchasing, but a request of a lot may still change its quantity and brand.
+        QVERIFY(child<QWidget>(e, "DBEdit3")->isEnabled());
+        QVERIFY(child<QWidget>(e, "DBEdit5")->isEnabled());
+        // Every stored value was looked up again.
+        QCOMPARE(e.MainTable->fieldValue(QStringLiteral("NOME_FUNCIONARIO")).toString(), QStringLiteral("JOÃO DA SILVA"));
+        QCOMPARE(e.MainTable->fieldValue(QStringLiteral("NOME_ALMOXARIFADO")).toString(),
+                 QStringLiteral("ALMOXARIFADO DA MANUTENÇÃO"));
+        QVERIFY(m_messages->shown().isEmpty());
+    }, tModoOperacao::tmInsertUpdate, QStringLiteral("L"));
+}
+
+QTEST_MAIN(tst_Detalhe_Solicitacao_Compra_Usuario)
+#include "tst_detalhe_solicitacao_compra_usuario.moc"
