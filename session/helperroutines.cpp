@@ -173,9 +173,9 @@ QImage LogotipoEmpresa()
     }
 }
 
-bool MaterialBloqueado(double materialCode)
+QStringList MaterialBloqueadoStatement()
 {
-    TempQuery q({
+    return {
         QStringLiteral("SELECT H.TIPO"),
         QStringLiteral("FROM KOVAR_MAT.HISTORICO_BLOQUEIO_MATERIAL H"),
         QStringLiteral("WHERE H.ID_HISTORICO_BLOQUEIO_MATERIAL = (SELECT MAX(H2.ID_HISTORICO_BLOQUEIO_MATERIAL)"),
@@ -186,12 +186,22 @@ bool MaterialBloqueado(double materialCode)
         QStringLiteral("FROM KOVAR_MAT.MATERIAL M"),
         QStringLiteral("WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL"),
         QStringLiteral("AND NOT EXISTS (SELECT 1 FROM KOVAR_MAT.HISTORICO_BLOQUEIO_MATERIAL H3 WHERE H3.CODIGO_MATERIAL = :CODIGO_MATERIAL)"),
-    });
+    };
+}
+
+bool MaterialBloqueadoResult(const db::Query &opened)
+{
+    if (opened.isEmpty())
+        return false;
+    return opened.fieldByName(QStringLiteral("tipo"))->asString() == QLatin1String("B");
+}
+
+bool MaterialBloqueado(double materialCode)
+{
+    TempQuery q(MaterialBloqueadoStatement());
     q.paramByName(QStringLiteral("codigo_material")).setAsFloat(materialCode);
     q.open();
-    if (q.isEmpty())
-        return false;
-    return q.fieldByName(QStringLiteral("tipo"))->asString() == QLatin1String("B");
+    return MaterialBloqueadoResult(q);
 }
 
 namespace {

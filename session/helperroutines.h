@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -57,6 +58,10 @@ QImage LogotipoEmpresa();
 // True when the material's latest block-history entry (or, without history, its own situation)
 // is "B". An unknown material is not blocked.
 bool MaterialBloqueado(double materialCode);
+// The statement MaterialBloqueado runs (parameter :CODIGO_MATERIAL), for callers that send it
+// together with other reads, and the reading of its opened result.
+QStringList MaterialBloqueadoStatement();
+bool MaterialBloqueadoResult(const kovar::db::Query &opened);
 
 // Enables or disables every control inside `container`, at any depth: single-line edits become
 // read-only instead of disabled so their text stays readable; other controls are disabled.

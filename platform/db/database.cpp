@@ -293,6 +293,7 @@ bool Database::inTransaction() const
 void Database::simpleCommand(const char *command)
 {
     requireConnection();
+    ++m_traffic.roundTrips;
     ResultPtr result(PQexec(m_conn, command));
     if (!succeeded(result.get()))
         throw DbError::fromResult(result.get(), m_conn, QString::fromLatin1(command));
@@ -345,6 +346,7 @@ void Database::rollback()
 
 PGresult *Database::run(const QByteArray &text, const Params *params, bool explicitTypes)
 {
+    ++m_traffic.roundTrips;
     if (explicitTypes) {
         const BoundValues typed(params, true);
         return PQexecParams(m_conn, text.constData(), int(typed.values.size()), typed.types.data(),
@@ -374,6 +376,7 @@ PGresult *Database::runGuarded(const QByteArray &text, const Params *params)
     if (pipelined) {
         if (succeeded(result) || PQstatus(m_conn) != CONNECTION_OK)
             return result;
+        ++m_traffic.roundTrips;
         ResultPtr(PQexec(m_conn, "ROLLBACK TO SAVEPOINT kovar_statement; RELEASE SAVEPOINT kovar_statement"));
         if (!cannotInferType(result))
             return result;
@@ -381,14 +384,17 @@ PGresult *Database::runGuarded(const QByteArray &text, const Params *params)
         typed = true;
     }
     // Without a pipeline, or typed again as run() does: the same guard in three steps.
+    ++m_traffic.roundTrips;
     ResultPtr mark(PQexec(m_conn, "SAVEPOINT kovar_statement"));
     if (!succeeded(mark.get()))
         return mark.release();
     result = run(text, params, typed);
     const char *finish = succeeded(result) ? "RELEASE SAVEPOINT kovar_statement"
                                            : "ROLLBACK TO SAVEPOINT kovar_statement; RELEASE SAVEPOINT kovar_statement";
-    if (PQstatus(m_conn) == CONNECTION_OK)
+    if (PQstatus(m_conn) == CONNECTION_OK) {
+        ++m_traffic.roundTrips;
         ResultPtr(PQexec(m_conn, finish));
+    }
     return result;
 }
 
@@ -399,6 +405,7 @@ PGresult *Database::runPipelined(const QByteArray &text, const Params *params, b
     pipelined = PQenterPipelineMode(m_conn) == 1;
     if (!pipelined)
         return nullptr;
+    ++m_traffic.roundTrips;
     const bool sent = PQsendQueryParams(m_conn, "SAVEPOINT kovar_statement", 0, nullptr, nullptr, nullptr, nullptr, 0)
         && PQsendQueryParams(m_conn, text.constData(), int(bound.values.size()), bound.types.data(),
                              bound.values.data(), bound.lengths.data(), bound.formats.data(), 0)
@@ -438,7 +445,9 @@ ResultPtr Database::executeServerText(const QString &serverText, const Params *p
                                       const QString &originalText)
 {
     requireConnection();
-    ResultPtr result(runGuarded(serverText.toUtf8(), params));
+    const QByteArray text = serverText.toUtf8();
+    observe(text, params);
+    ResultPtr result(runGuarded(text, params));
     if (!succeeded(result.get()))
         throw DbError::fromResult(result.get(), m_conn, originalText);
     return result;
@@ -457,6 +466,143 @@ int Database::execSql(const QString &statement)
 {
     const ResultPtr result = execute(statement);
     return QByteArray(PQcmdTuples(result.get())).toInt();
+}
+
+void Database::observe(const QByteArray &serverText, const Params *params)
+{
+    ++m_traffic.statements;
+    if (m_observer)
+        m_observer(serverText, params);
+}
+
+namespace {
+
+// Reads the results of the next statement of a pipeline up to its end marker; keeps the first.
+ResultPtr nextPipelineResult(PGconn *conn)
+{
+    ResultPtr first;
+    while (PGresult *next = PQgetResult(conn)) {
+        if (!first)
+            first.reset(next);
+        else
+            PQclear(next);
+    }
+    return first;
+}
+
+// Reads up to the pipeline's synchronisation point, so that the pipeline can be left.
+void drainToSync(PGconn *conn)
+{
+    for (int emptyReads = 0; PQstatus(conn) == CONNECTION_OK && emptyReads < 4;) {
+        PGresult *next = PQgetResult(conn);
+        if (!next) {
+            ++emptyReads;
+            continue;
+        }
+        emptyReads = 0;
+        const bool sync = PQresultStatus(next) == PGRES_PIPELINE_SYNC;
+        PQclear(next);
+        if (sync)
+            return;
+    }
+}
+
+bool sendInPipeline(PGconn *conn, const QByteArray &text, const BoundValues &bound)
+{
+    return PQsendQueryParams(conn, text.constData(), int(bound.values.size()), bound.types.data(),
+                             bound.values.data(), bound.lengths.data(), bound.formats.data(), 0)
+        == 1;
+}
+
+} // namespace
+
+// The one-by-one path: each statement on its own (guarded, typed again where needed), stopping at
+// the first failure as a pipeline does.
+void Database::runOneByOne(const std::vector<PipelineStatement> &statements,
+                           std::vector<PipelineOutcome> &outcomes, size_t from)
+{
+    for (size_t i = from; i < statements.size(); ++i) {
+        ResultPtr result(runGuarded(statements[i].serverText, statements[i].params));
+        if (succeeded(result.get())) {
+            outcomes[i].result = std::move(result);
+            continue;
+        }
+        outcomes[i].error = std::make_shared<DbError>(DbError::fromResult(result.get(), m_conn, statements[i].originalText));
+        return;
+    }
+}
+
+std::vector<PipelineOutcome> Database::executePipeline(const std::vector<PipelineStatement> &statements)
+{
+    requireConnection();
+    std::vector<PipelineOutcome> outcomes(statements.size());
+    for (const PipelineStatement &statement : statements)
+        observe(statement.serverText, statement.params);
+    if (statements.empty())
+        return outcomes;
+    const bool guarded = PQtransactionStatus(m_conn) == PQTRANS_INTRANS;
+    if (PQenterPipelineMode(m_conn) != 1) {
+        runOneByOne(statements, outcomes, 0);
+        return outcomes;
+    }
+    ++m_traffic.roundTrips;
+    std::vector<BoundValues> bound;
+    bound.reserve(statements.size());
+    const BoundValues none(nullptr);
+    bool sent = !guarded || sendInPipeline(m_conn, "SAVEPOINT kovar_statement", none);
+    for (const PipelineStatement &statement : statements) {
+        bound.emplace_back(statement.params);
+        sent = sent && sendInPipeline(m_conn, statement.serverText, bound.back());
+    }
+    if (guarded)
+        sent = sent && sendInPipeline(m_conn, "RELEASE SAVEPOINT kovar_statement", none);
+    sent = sent && PQpipelineSync(m_conn) == 1;
+
+    // Results come in the order sent: the savepoint, the statements, the release.
+    ResultPtr mark = guarded ? nextPipelineResult(m_conn) : ResultPtr();
+    size_t failedAt = statements.size();
+    bool retypeFailed = false;
+    for (size_t i = 0; i < statements.size(); ++i) {
+        ResultPtr result = nextPipelineResult(m_conn);
+        if (!result || PQresultStatus(result.get()) == PGRES_PIPELINE_ABORTED || failedAt < i)
+            continue;
+        if (succeeded(result.get())) {
+            outcomes[i].result = std::move(result);
+            continue;
+        }
+        failedAt = i;
+        retypeFailed = cannotInferType(result.get());
+        if (!retypeFailed)
+            outcomes[i].error = std::make_shared<DbError>(DbError::fromResult(result.get(), m_conn, statements[i].originalText));
+    }
+    if (guarded)
+        nextPipelineResult(m_conn);
+    drainToSync(m_conn);
+    PQexitPipelineMode(m_conn);
+
+    if (!sent && failedAt == statements.size() && PQstatus(m_conn) == CONNECTION_OK) {
+        // The pipeline could not be sent whole: what did not come back runs one by one.
+        size_t firstMissing = 0;
+        while (firstMissing < statements.size() && outcomes[firstMissing].ran())
+            ++firstMissing;
+        runOneByOne(statements, outcomes, firstMissing);
+        return outcomes;
+    }
+    if (failedAt == statements.size())
+        return outcomes;
+    if (guarded && PQstatus(m_conn) == CONNECTION_OK) {
+        ++m_traffic.roundTrips;
+        ResultPtr(PQexec(m_conn, "ROLLBACK TO SAVEPOINT kovar_statement; RELEASE SAVEPOINT kovar_statement"));
+    }
+    // A parameter whose type the server could not infer: the failure undid the whole pipeline
+    // (its savepoint, or outside a transaction its implicit one), so everything runs again one by
+    // one, typed where needed.
+    if (retypeFailed && PQstatus(m_conn) == CONNECTION_OK) {
+        for (PipelineOutcome &outcome : outcomes)
+            outcome = PipelineOutcome();
+        runOneByOne(statements, outcomes, 0);
+    }
+    return outcomes;
 }
 
 void Database::registerDataSet(Query *query)

@@ -7,12 +7,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
 
 namespace kovar::db {
 
+class DbError;
 class Params;
 class Query;
 
@@ -22,6 +25,32 @@ struct ResultDeleter
 };
 // A server result owned by the caller.
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+// One statement of a pipeline: its text in server form ($1, $2...), its parameters in that order
+// (nullptr: none) and the text as written, for errors.
+struct PipelineStatement
+{
+    QByteArray serverText;
+    const Params *params = nullptr;
+    QString originalText;
+};
+
+// What became of one statement of a pipeline: its result, or the error it failed with; neither
+// when it did not run because an earlier statement of the same pipeline failed.
+struct PipelineOutcome
+{
+    ResultPtr result;
+    std::shared_ptr<const DbError> error;
+    bool ran() const { return result || error; }
+};
+
+// Traffic of a connection since the last reset: the statements the callers ran (transaction and
+// savepoint commands of the layer not included) and the times the client waited for the server.
+struct Traffic
+{
+    qint64 statements = 0;
+    qint64 roundTrips = 0;
+};
 
 // The named connection that every query of the module names by its alias ("Data_Base").
 // It either adopts a connection handle that someone else opened (and never closes it) or opens
@@ -98,6 +127,22 @@ public:
     // Runs a statement without parameters and returns the number of rows it touched.
     int execSql(const QString &statement);
 
+    // Sends the statements to the server together, in one round trip (libpq pipeline mode), and
+    // reads every result, in order. The server runs them one after the other, as if they had been
+    // sent one by one; the first failure stops the rest (they report that they did not run) and
+    // undoes the whole pipeline: inside an open transaction one savepoint guards them all, so the
+    // transaction stays usable; outside one they form one implicit transaction. Where pipeline mode is not available the statements run one by one, with the same
+    // outcome. Meant for independent reads; never throws for a statement's own failure.
+    std::vector<PipelineOutcome> executePipeline(const std::vector<PipelineStatement> &statements);
+
+    // Counting of statements and round trips, for benchmarks and tests.
+    Traffic traffic() const { return m_traffic; }
+    void resetTraffic() { m_traffic = Traffic(); }
+    // Called with every statement of a caller just before it is sent (server text and parameters);
+    // an empty function stops the observing.
+    using StatementObserver = std::function<void(const QByteArray &serverText, const Params *params)>;
+    void setStatementObserver(StatementObserver observer) { m_observer = std::move(observer); }
+
     // Every open dataset of this connection.
     QList<Query *> dataSets() const { return m_dataSets; }
     void closeDataSets();
@@ -112,6 +157,9 @@ private:
     PGresult *runPipelined(const QByteArray &text, const Params *params, bool &pipelined);
     PGresult *run(const QByteArray &text, const Params *params, bool explicitTypes = false);
     void simpleCommand(const char *command);
+    void observe(const QByteArray &serverText, const Params *params);
+    void runOneByOne(const std::vector<PipelineStatement> &statements, std::vector<PipelineOutcome> &outcomes,
+                     size_t from);
 
     QString m_alias;
     QStringList m_params;
@@ -119,6 +167,8 @@ private:
     bool m_owned = false;
     std::function<void(Database &)> m_afterConnect;
     QList<Query *> m_dataSets;
+    Traffic m_traffic;
+    StatementObserver m_observer;
 };
 
 } // namespace kovar::db

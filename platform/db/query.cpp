@@ -119,7 +119,13 @@ void Query::open()
     Database &db = database();
     const QString text = sqlText();
     const SqlStatement parsed = SqlStatement::parse(text);
-    ResultPtr result = db.executeServerText(parsed.serverText(), &m_params, text);
+    load(db.executeServerText(parsed.serverText(), &m_params, text));
+}
+
+void Query::load(ResultPtr result)
+{
+    Database &db = database();
+    const QString text = sqlText();
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
         throw DbError(QStringLiteral("The statement returns no rows to open"), QString(), text);
     PGresult *res = result.get();

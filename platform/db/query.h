@@ -1,5 +1,6 @@
 #pragma once
 
+#include <platform/db/database.h>
 #include <platform/db/datasetevents.h>
 #include <platform/db/datatype.h>
 #include <platform/db/field.h>
@@ -178,8 +179,11 @@ signals:
 
 private:
     friend class Field;
+    friend class QueryBatch;
 
     void syncSql();
+    // Takes the rows of the statement's result: fields, records, Browse state, open events.
+    void load(ResultPtr result);
     void setState(DataSetState state);
     void checkActive() const;
     void checkBrowse() const;
