@@ -6,6 +6,8 @@
 
 #include <platform/db/database.h>
 #include <platform/db/dberror.h>
+#include <platform/db/param.h>
+#include <platform/db/query.h>
 #include <session/tdatamodule_library.h>
 
 #include <QCoreApplication>
@@ -28,8 +30,12 @@ constexpr int Failed = 2;
 // Files longer than this show a progress line while their lines are checked.
 constexpr int ProgressFrom = 200;
 
-void print(FILE *stream, const QString &text)
+// The system's messages break their lines with a carriage return, which a terminal would use to
+// overwrite the line: each such break becomes a new, indented line.
+void print(FILE *stream, QString text)
 {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    text.replace(QLatin1Char('\r'), QStringLiteral("\n    "));
     std::fputs(text.toLocal8Bit().constData(), stream);
     std::fputc('\n', stream);
 }
@@ -62,8 +68,8 @@ QString summaryText(const BulkImport::Summary &summary, bool dryRun)
 {
     const QString lot = summary.newLot ? QStringLiteral("%1 (new)").arg(summary.lot) : QString::number(summary.lot);
     if (dryRun)
-        return QStringLiteral("dry run: %1 lines checked, all would be stored in lot %2 (%3 approved automatically); nothing stored")
-            .arg(summary.lines).arg(summary.newLot ? QStringLiteral("a new lot") : lot).arg(summary.approved);
+        return QStringLiteral("dry run: %1 lines checked, all would be stored in %2 (%3 approved automatically); nothing stored")
+            .arg(summary.lines).arg(summary.newLot ? QStringLiteral("a new lot") : QStringLiteral("lot ") + lot).arg(summary.approved);
     return QStringLiteral("lines: %1, requests stored: %2, lot: %3, approved automatically: %4")
         .arg(summary.lines).arg(summary.stored).arg(lot).arg(summary.approved);
 }
