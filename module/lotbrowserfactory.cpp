@@ -34,18 +34,29 @@ void setLotBrowserFactoryForTesting(LotBrowserFactory factory)
     testFactory() = std::move(factory);
 }
 
-QDialog *createLotBrowser(QWidget *applicationWindow)
+void registerCompanionScreens()
 {
+<<<<<<< HEAD
     if (testFactory())
         return testFactory()(applicationWindow);
     registerRequestEditor();
     // The browser creates its lot detail screen when it is created itself.
+=======
+>>>>>>> main
     auto &lotDetail = purchasing::LotBrowserCompanions::lotDetailFactory();
     if (!lotDetail) {
         lotDetail = [](QWidget *browser) -> std::unique_ptr<purchasing::LotDetailScreen> {
             return std::make_unique<purchasing::TF_SolicitacaoCompraLoteDetalhe>(browser);
         };
     }
+}
+
+QDialog *createLotBrowser(QWidget *applicationWindow)
+{
+    if (testFactory())
+        return testFactory()(applicationWindow);
+    // The browser creates its lot detail screen when it is created itself.
+    registerCompanionScreens();
     return new purchasing::TF_SolicitacaoCompraLote(applicationWindow);
 }
 

@@ -67,8 +67,6 @@ const QString RequesterRequired = QStringLiteral("Precisa digitar Solicitante !"
 const QString NoStockRecord = QStringLiteral(
     "ATENÇÃO: Almoxarifado não Cadastrado para este Material, Verifique o cadastro de Materiais!");
 
-const QString StockType = QStringLiteral("1");
-
 Refusal refuse(MessageKind kind, const QString &message, Field focus = Field::None, bool onlyWhenFocusable = false)
 {
     return SaveRefusal{message, kind, focus, onlyWhenFocusable};

@@ -4,6 +4,8 @@
 #include "lotdetailstatements.h"
 #include "lotheaderlookup.h"
 #include "requestcodes.h"
+#include "requesteditorstate.h"
+#include "requestlotvalues.h"
 #include "requestsituation.h"
 #include "situationcolours.h"
 
@@ -41,6 +43,8 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace kovar::purchasing {
 
@@ -173,6 +177,8 @@ void TF_SolicitacaoCompraLoteDetalhe::buildQueries()
     m_qSolicitacaoCompra->setCachedUpdates(true);
     m_qSolicitacaoCompra->setUpdateObject(m_updSolicitacaoCompra);
     m_qSolicitacaoCompra->events().afterOpen = [this](kovar::db::Query &) { Q_SolicitacaoCompraAfterOpen(); };
+    m_qSolicitacaoCompra->events().afterInsert = [this](kovar::db::Query &) { Q_SolicitacaoCompraAfterInsert(); };
+    m_qSolicitacaoCompra->events().beforePost = [this](kovar::db::Query &) { Q_SolicitacaoCompraBeforePost(); };
 
     m_dsSolicitacaoCompra = new kovar::db::DataSource(m_qSolicitacaoCompra, this);
     m_dsSolicitacaoCompra->setObjectName(QStringLiteral("DS_SolicitacaoCompra"));
@@ -634,6 +640,30 @@ void TF_SolicitacaoCompraLoteDetalhe::saveLotBeforeRequest()
     ExecutaOnExit();
     Grava();
     Altera();
+}
+
+void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraAfterInsert()
+{
+    m_saveRules.applyDefaults(*m_qSolicitacaoCompra, RequestLotValues::fromRow(*lot()));
+}
+
+void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraBeforePost()
+{
+    // The rules read the editor that shows the request; the request query is posted only from it.
+    if (!m_editor)
+        throw std::runtime_error("Q_SolicitacaoCompra: no request editor shows the request being saved");
+    RequestEditorState &editor = m_editor->editorState();
+    const std::optional<SaveRefusal> refusal =
+        m_saveRules.check(*m_qSolicitacaoCompra, RequestLotValues::fromRow(*lot()), editor);
+    if (!refusal)
+        return;
+    editor.presentRefusal(*refusal);
+    throw kovar::ui::Abort();
+}
+
+void TF_SolicitacaoCompraLoteDetalhe::Material_Bloqueado(double codigo_material, bool &vResultado) const
+{
+    vResultado = m_saveRules.materialBloqueado(codigo_material);
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::btnAdicionarSolicitacaoClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lotbrowsercompanions.h"
+#include "requestsaverules.h"
 #include "tmodooperacao.h"
 
 #include <framework/tf_detailgrid5.h>
@@ -102,8 +103,15 @@ public:
     // held, and captions the close/reopen button. Run at every showing and after a close or reopen.
     void applyClosingState();
 
+    // Sets vResultado to true when the material is blocked.
+    void Material_Bloqueado(double codigo_material, bool &vResultado) const;
+
     // Handlers.
     void Q_SolicitacaoCompraAfterOpen();
+    // The request query's save rules: the defaults of a new request, and the checks and
+    // completions of every post (a refusal is shown by the editor and cancels the post silently).
+    void Q_SolicitacaoCompraAfterInsert();
+    void Q_SolicitacaoCompraBeforePost();
     void btnAdicionarSolicitacaoClick();
     void btnModificaSolicitacaoClick();
     void btnExcluiSolicitacaoClick();
@@ -152,6 +160,7 @@ private:
     tModoOperacao m_modoOperacao = tModoOperacao::tmInsertUpdate;
     int m_utilizaBaixa = 0;
     std::unique_ptr<SingleRequestEditor> m_editor;
+    RequestSaveRules m_saveRules;
 
     QFrame *m_pnlCabecalho = nullptr;
     kovar::db::DataSource *m_dsMainTable = nullptr;

@@ -279,6 +279,23 @@ double replayGrouped(PGconn *conn, const std::vector<Recorded> &recorded)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The statements that take the longest bare, one by one (median of a few runs), with their start.
+void printSlowest(PGconn *conn, const std::vector<Recorded> &recorded)
+{
+    std::vector<std::pair<double, size_t>> times;
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        std::vector<double> runs;
+        for (int k = 0; k < 5; ++k)
+            runs.push_back(replayOneByOne(conn, std::vector<Recorded>{recorded[i]}));
+        times.emplace_back(median(runs), i);
+    }
+    std::sort(times.rbegin(), times.rend());
+    for (size_t k = 0; k < std::min<size_t>(3, times.size()); ++k) {
+        const QByteArray text = recorded[times[k].second].text.simplified().left(90);
+        std::printf("  slowest bare: %7.3f ms  %s\n", times[k].first, text.constData());
+    }
+}
+
 Measured measure(const Scenario &s, PGconn *conn, int runs)
 {
     kovar::db::Database &db = kovar::db::Database::byAlias(kovar::session::TDataModule_Library::databaseAlias());
@@ -332,6 +349,7 @@ Measured measure(const Scenario &s, PGconn *conn, int runs)
     m.bareOneByOneMs = median(oneByOneTimes);
 
     std::printf("\n%s: lot %d, material %d\n", s.name, s.lot, s.material);
+    printSlowest(conn, recorded);
     std::printf("  statements %lld, round trips %lld (bare one by one: %zu round trips)\n",
                 static_cast<long long>(m.statements), static_cast<long long>(m.roundTrips), recorded.size());
     std::printf("  rules, median:                          %8.3f ms\n", m.rulesMs);
@@ -342,21 +360,25 @@ Measured measure(const Scenario &s, PGconn *conn, int runs)
     return m;
 }
 
-// A stored lot of company 1 whose first item's material is in the lot's warehouse and is bought
-// without confirmation: the stock request adds that material again.
+// A stored lot of company 1 whose first item is a material of family 10, group 1; the stock
+// request adds a material of the same group that the lot's warehouse stocks and that is bought
+// without confirmation.
 Scenario stockScenario(PGconn *conn)
 {
     const QString row = scalar(conn, R"SQL(
-select l.id_solicitacao_lote || ' ' || s.codigo_material || ' ' || l.codigo_almoxarifado || ' '
+select l.id_solicitacao_lote || ' ' || r.codigo_material || ' ' || l.codigo_almoxarifado || ' '
        || to_char(l.data_solicitacao, 'YYYY-MM-DD')
   from kovar_mat.solicitacao_lote l
   join lateral (select s.codigo_material from kovar_mat.solicitacao_compra s
                  where s.id_solicitacao_lote = l.id_solicitacao_lote
                  order by s.ano_solicitacao, s.numero_solicitacao limit 1) s on true
   join kovar_mat.material m on m.codigo_material = s.codigo_material
-  join kovar_mat.estoque e on e.codigo_material = m.codigo_material and e.codigo_almoxarifado = l.codigo_almoxarifado
- where l.codigo_empresa = 1 and l.tipo = 1 and m.codigo_identificacao = 1
-   and m.codigo_familia = 10 and m.codigo_grupo = 1
+  join lateral (select r.codigo_material from kovar_mat.material r
+                  join kovar_mat.estoque e on e.codigo_material = r.codigo_material
+                 where r.codigo_familia = m.codigo_familia and r.codigo_grupo = m.codigo_grupo
+                   and e.codigo_almoxarifado = l.codigo_almoxarifado and r.codigo_identificacao = 1
+                 order by r.codigo_material desc limit 1) r on true
+ where l.codigo_empresa = 1 and l.tipo = 1 and m.codigo_familia = 10 and m.codigo_grupo = 1
  order by l.id_solicitacao_lote desc
  limit 1)SQL");
     const QStringList parts = row.split(' ');

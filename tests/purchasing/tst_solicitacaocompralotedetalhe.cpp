@@ -4,11 +4,15 @@
 #include <purchasing/lotbrowsercompanions.h>
 #include <purchasing/lotclosingstate.h>
 #include <purchasing/lotheaderlookup.h>
+#include <purchasing/requesteditorstate.h>
 #include <purchasing/situationcolours.h>
 #include <purchasing/tf_solicitacaocompralote.h>
 #include <purchasing/tf_solicitacaocompralotedetalhe.h>
 
+#include <framework/search/tf_pesquisaglobal5.h>
+
 #include <platform/db/query.h>
+#include <platform/ui/abort.h>
 #include <platform/ui/dbdateedit.h>
 #include <platform/ui/dbedit.h>
 #include <platform/ui/dbradiogroup.h>
@@ -47,12 +51,31 @@ struct ConnCloser
     void operator()(PGconn *c) const { PQfinish(c); }
 };
 
+// What the save rules read of the stand-in editor: a request with account, requester and delivery
+// date filled in; the refusals it was asked to show.
+class FakeEditorState : public RequestEditorState
+{
+public:
+    QList<SaveRefusal> presented;
+    int utilizaBaixaSolicitCompra() const override { return 0; }
+    int planoContasUnificado() const override { return 0; }
+    bool classificacaoConsumoVisible() const override { return true; }
+    QString accountText() const override { return QStringLiteral("3101"); }
+    QString requesterText() const override { return QStringLiteral("910001"); }
+    QDate deliveryDate() const override { return QDate(2001, 3, 20); }
+    QString deliveryDateText() const override { return QStringLiteral("20/03/2001"); }
+    AccountClassification verificaContaContabil(const QVariant &) override { return AccountClassification(); }
+    std::optional<SaveRefusal> checkAccountField() override { return std::nullopt; }
+    void presentRefusal(const SaveRefusal &refusal) override { presented << refusal; }
+};
+
 // Stands in for the single request editor and records what the lot screen asks of it.
 struct EditorCalls
 {
     QStringList log;
     int alive = 0;
     std::function<void(kovar::db::Query &)> onNew;
+    FakeEditorState state;
 };
 
 class FakeEditor : public SingleRequestEditor
@@ -80,7 +103,7 @@ public:
     {
         m_calls.log << QStringLiteral("ExcluiRegistro %1").arg(q.fieldValue("numero_solicitacao").toInt());
     }
-    RequestEditorState &editorState() override { std::abort(); }
+    RequestEditorState &editorState() override { return m_calls.state; }
 
 private:
     EditorCalls &m_calls;
@@ -107,6 +130,7 @@ private slots:
     void closingState_data();
     void closingState();
     void newLotFromBrowser();
+    void lotWithoutDescriptionStaysOpen();
     void saveRewritesRequestsOnlyForHeaderValues_data();
     void saveRewritesRequestsOnlyForHeaderValues();
     void deleteAsks_data();
@@ -114,11 +138,13 @@ private slots:
     void lookupRefusals_data();
     void lookupRefusals();
     void lookupsAcceptCompanyCodes();
+    void searchListsTheLotsCompany();
     void closedLot();
     void viewerMode();
     void gridColours_data();
     void gridColours();
     void requestButtons();
+    void refusedRequestStaysInEdit();
     void requestButtonsWithoutEditor();
     void deleteWithoutRequestsWarns();
     void spanishCaptions();
@@ -332,6 +358,30 @@ void tst_SolicitacaoCompraLoteDetalhe::newLotFromBrowser()
     QCOMPARE(browser->MainTable()->fieldValue("DESCRICAO_ALMOXARIFADO").toString(), QStringLiteral("ALMOX SEGUNDO"));
 }
 
+void tst_SolicitacaoCompraLoteDetalhe::lotWithoutDescriptionStaysOpen()
+{
+    registerRealDetail();
+    auto browser = openBrowser();
+    TF_SolicitacaoCompraLoteDetalhe *detail = detailOf(*browser);
+    const QString lots = QStringLiteral("select count(*) from kovar_mat.solicitacao_lote");
+    const QString before = admin(lots);
+    bool stillShown = false;
+    kovar::db::DataSetState state = kovar::db::DataSetState::Browse;
+    ModalScript script([&](QDialog *window) {
+        detail->B_Grava()->click();
+        stillShown = window->isVisible();
+        state = detail->lot()->state();
+        window->reject();
+    });
+    browser->B_Novo()->click();
+    QVERIFY(!script.timedOut());
+    QVERIFY(stillShown);
+    QCOMPARE(state, kovar::db::DataSetState::Insert);
+    QCOMPARE(m_messages->shown().size(), 1);
+    QCOMPARE(m_messages->shown().first().text, TF_SolicitacaoCompraLote::descricaoObrigatoriaMessage());
+    QCOMPARE(admin(lots), before);
+}
+
 void tst_SolicitacaoCompraLoteDetalhe::saveRewritesRequestsOnlyForHeaderValues_data()
 {
     QTest::addColumn<QString>("edit");
@@ -492,6 +542,35 @@ void tst_SolicitacaoCompraLoteDetalhe::lookupsAcceptCompanyCodes()
              QStringLiteral("%1|%2").arg(OtherWarehouse).arg(OpenOrder));
 }
 
+void tst_SolicitacaoCompraLoteDetalhe::searchListsTheLotsCompany()
+{
+    registerRealDetail();
+    auto browser = openBrowser();
+    QStringList listed;
+    QString description;
+    bool searched = false;
+    changeLot(*browser, LotFixture::EmptyLot, [&](TF_SolicitacaoCompraLoteDetalhe &detail) {
+        ModalScript pick([&](QDialog *window) {
+            auto *search = qobject_cast<kovar::framework::TF_PesquisaGlobal5 *>(window);
+            QVERIFY(search);
+            kovar::db::Query &rows = search->Query();
+            for (rows.first(); !rows.eof(); rows.next())
+                listed << rows.field(0)->asString();
+            QVERIFY(rows.locate(QStringLiteral("Código"), OtherWarehouse));
+            search->B_OK()->click();
+        });
+        detail.dbedtAlmoxarifado()->setFocus();
+        QTest::keyClick(detail.dbedtAlmoxarifado(), Qt::Key_F3);
+        searched = pick.ran() && !pick.timedOut();
+        description = detail.lblDescAlmoxarifado()->text();
+    });
+    QVERIFY(searched);
+    listed.sort();
+    // Only the warehouses of the lot's company, though another company's is there too.
+    QCOMPARE(listed, QStringList({"9101", "9102"}));
+    QCOMPARE(description, QStringLiteral("ALMOX SEGUNDO"));
+}
+
 void tst_SolicitacaoCompraLoteDetalhe::closedLot()
 {
     registerRealDetail();
@@ -606,6 +685,52 @@ void tst_SolicitacaoCompraLoteDetalhe::gridColours()
     });
     QCOMPARE(drawn.name(), colour.name());
     QCOMPARE(legend, utilizaBaixa == 1);
+}
+
+// The request query's handlers: a new request takes the lot's values, and a request the save
+// rules refuse is not posted: the editor shows the refusal and the request keeps what was typed.
+void tst_SolicitacaoCompraLoteDetalhe::refusedRequestStaysInEdit()
+{
+    createTestLot();
+    registerRealDetail();
+    registerFakeEditor();
+    auto browser = openBrowser();
+    bool aborted = false;
+    kovar::db::DataSetState stateAfterPost = kovar::db::DataSetState::Inactive;
+    QVariantMap values;
+    m_editor.onNew = [&](kovar::db::Query &request) {
+        request.insert();
+        for (const char *column : {"CODIGO_EMPRESA", "ID_SOLICITACAO_LOTE", "ORIGEM", "CODIGO_FUNCIONARIO", "FORMA"})
+            values[column] = request.fieldValue(column);
+        request.setFieldValue("CODIGO_MATERIAL", 999999); // no such material
+        request.setFieldValue("QUANTIDADE", 4);
+        try {
+            request.post();
+        } catch (const kovar::ui::Abort &) {
+            aborted = true;
+        }
+        stateAfterPost = request.state();
+        values["QUANTIDADE"] = request.fieldValue("QUANTIDADE");
+        values["CODIGO_MATERIAL"] = request.fieldValue("CODIGO_MATERIAL");
+        request.cancel();
+    };
+    changeLot(*browser, TestLot, [](TF_SolicitacaoCompraLoteDetalhe &d) { d.btnAdicionarSolicitacao()->click(); });
+
+    QCOMPARE(values.value("CODIGO_EMPRESA").toInt(), LotFixture::Company);
+    QCOMPARE(values.value("ID_SOLICITACAO_LOTE").toInt(), TestLot);
+    QCOMPARE(values.value("ORIGEM").toString(), QStringLiteral("L"));
+    QCOMPARE(values.value("CODIGO_FUNCIONARIO").toInt(), LotFixture::Employee);
+    QCOMPARE(values.value("FORMA").toInt(), 1);
+    QVERIFY(aborted);
+    QCOMPARE(stateAfterPost, kovar::db::DataSetState::Insert);
+    QCOMPARE(values.value("QUANTIDADE").toInt(), 4);
+    QCOMPARE(values.value("CODIGO_MATERIAL").toInt(), 999999);
+    QCOMPARE(m_editor.state.presented.size(), 1);
+    QCOMPARE(m_editor.state.presented.first().message, QStringLiteral("Material inexistente ou não permitido!"));
+    QCOMPARE(m_editor.state.presented.first().focus, RequestEditorField::Warehouse);
+    QCOMPARE(admin(QStringLiteral("select count(*) from kovar_mat.solicitacao_compra where id_solicitacao_lote = %1")
+                       .arg(TestLot)),
+             QStringLiteral("0"));
 }
 
 void tst_SolicitacaoCompraLoteDetalhe::requestButtons()

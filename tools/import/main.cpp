@@ -3,15 +3,11 @@
 #include "bulkimport.h"
 #include "importfile.h"
 #include "importoptions.h"
+#include "importsession.h"
 
-#include <platform/db/database.h>
 #include <platform/db/dberror.h>
-#include <platform/db/param.h>
-#include <platform/db/query.h>
-#include <session/tdatamodule_library.h>
 
 #include <QCoreApplication>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,30 +36,6 @@ void print(FILE *stream, QString text)
     std::fputc('\n', stream);
 }
 
-// Opens the session as the host does: the login's connection with the suite role enabled, the
-// company, and the workstation's time zone, so dates read as the editor reads them.
-void openSession(kovar::session::TDataModule_Library &module, const ImportOptions &options)
-{
-    kovar::db::Database &database = module.Database1();
-    QStringList params = kovar::session::TDataModule_Library::defaultParams();
-    params.removeIf([](const QString &p) { return p.startsWith(QLatin1String("DEFAULT COMPANY=")); });
-    params << QStringLiteral("SERVER NAME=%1").arg(options.conninfo)
-           << QStringLiteral("DEFAULT COMPANY=%1").arg(options.company.isNull() ? QStringLiteral("1") : options.company.toString());
-    database.setParams(params);
-    database.open();
-    const QByteArray zone = QTimeZone::systemTimeZoneId();
-    if (!zone.isEmpty()) {
-        try {
-            kovar::db::Query q(database.aliasName());
-            q.setSql(QStringLiteral("select set_config('TimeZone', :zone, false)"));
-            q.paramByName(QStringLiteral("zone")).setAsString(QString::fromUtf8(zone));
-            q.open();
-        } catch (const kovar::db::DbError &) {
-            // a zone the server does not know leaves its own in force
-        }
-    }
-}
-
 QString summaryText(const BulkImport::Summary &summary, bool dryRun)
 {
     const QString lot = summary.newLot ? QStringLiteral("%1 (new)").arg(summary.lot) : QString::number(summary.lot);
@@ -84,14 +56,7 @@ int runImport(const ImportOptions &options)
         }
     }
 
-    kovar::session::TDataModule_Library module;
-    // The module's shared session is this one while the import runs.
-    struct SessionScope
-    {
-        explicit SessionScope(kovar::session::TDataModule_Library *m) { kovar::session::DataModule_Library = m; }
-        ~SessionScope() { kovar::session::DataModule_Library = nullptr; }
-    } scope(&module);
-    openSession(module, options);
+    const ImportSession session(options.conninfo, options.company);
 
     const bool showProgress = file.lines().size() > ProgressFrom && isatty(fileno(stderr));
     BulkImport import(options);

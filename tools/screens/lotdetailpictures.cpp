@@ -1,0 +1,93 @@
+// Pictures of the request lot detail screen, opened from the lot browser as a user opens it: an
+// open lot whose requests are in several situations, and a closed lot.
+
+#include "picturecontext.h"
+#include "pictureregistry.h"
+
+#include <module/lotbrowserfactory.h>
+#include <platform/db/query.h>
+#include <platform/ui/grid.h>
+#include <purchasing/requestsituation.h>
+#include <purchasing/tf_solicitacaocompralote.h>
+#include <purchasing/tf_solicitacaocompralotedetalhe.h>
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+
+#include <memory>
+
+namespace kovar::screens {
+
+namespace {
+
+using purchasing::TF_SolicitacaoCompraLote;
+using purchasing::TF_SolicitacaoCompraLoteDetalhe;
+
+// The browser on the demo data with every situation listed, owned here.
+std::unique_ptr<TF_SolicitacaoCompraLote> openBrowser(PictureContext &context)
+{
+    module::registerCompanionScreens();
+    auto browser = std::make_unique<TF_SolicitacaoCompraLote>(context.applicationWindow());
+    browser->setAttribute(Qt::WA_DeleteOnClose, false);
+    browser->show();
+    TF_SolicitacaoCompraLote *shown = browser.get();
+    if (!PictureContext::waitUntil([shown] { return shown->MainTable()->active(); }, PictureContext::ReadyTimeoutMs))
+        context.fail(QStringLiteral("the lot browser did not open its list"));
+    for (QCheckBox *box : browser->findChildren<QCheckBox *>())
+        box->setChecked(true);
+    browser->B_LocalizaClick();
+    return browser;
+}
+
+// How many situations the requests of the browser's current lot row are counted in.
+int situationsOf(const db::Query &list)
+{
+    int count = 0;
+    for (purchasing::Situation situation : purchasing::AllSituations)
+        count += list.fieldValue(purchasing::counterColumn(situation)).toInt() > 0 ? 1 : 0;
+    return count;
+}
+
+// Makes current the lot with requests that is open or closed as asked, preferring the one whose
+// requests are in the most situations. False when the list has none.
+bool locateLot(db::Query &list, bool closed)
+{
+    int best = -1;
+    QVariant bestLot;
+    for (list.first(); !list.eof(); list.next()) {
+        if (list.fieldValue(QStringLiteral("origem")).toString() != QLatin1String("L")
+            || list.fieldValue(QStringLiteral("quantidade_solicitacao")).toInt() == 0
+            || (list.fieldValue(QStringLiteral("situacao_fechamento")).toString() == QLatin1String("FECHADA")) != closed)
+            continue;
+        if (situationsOf(list) > best) {
+            best = situationsOf(list);
+            bestLot = list.fieldValue(QStringLiteral("id_solicitacao_lote"));
+        }
+    }
+    return best >= 0 && list.locate(QStringLiteral("id_solicitacao_lote"), bestLot);
+}
+
+void pictureLot(PictureContext &context, bool closed)
+{
+    auto browser = openBrowser(context);
+    if (!locateLot(*browser->MainTable(), closed)) {
+        context.fail(closed ? QStringLiteral("the demo data has no closed lot with requests")
+                            : QStringLiteral("the demo data has no open lot with requests"));
+        return;
+    }
+    context.pictureModal([&] { browser->B_AlteraClick(); }, [](QWidget *screen) {
+        auto *detail = qobject_cast<TF_SolicitacaoCompraLoteDetalhe *>(screen);
+        return detail && detail->cxGridSolicitacao()->model()->rowCount() > 0;
+    });
+    browser->close();
+}
+
+const PictureRegistry::Entry openLot(QStringLiteral("lot_detail_open"),
+                                     [](PictureContext &context) { pictureLot(context, false); });
+
+const PictureRegistry::Entry closedLot(QStringLiteral("lot_detail_closed"),
+                                       [](PictureContext &context) { pictureLot(context, true); });
+
+} // namespace
+
+} // namespace kovar::screens
