@@ -2,6 +2,7 @@
 
 #include "lotbrowsercompanions.h"
 #include "lotbrowserstatements.h"
+#include "lotrules.h"
 #include "requestcodes.h"
 #include "requestsituation.h"
 #include "situationcolours.h"
@@ -98,7 +99,7 @@ bool editing(const kovar::db::Query &query)
 
 QString TF_SolicitacaoCompraLote::descricaoObrigatoriaMessage()
 {
-    return QStringLiteral("ATENÇÃO! Não foi informada a descrição da Solicitação.");
+    return LotRules::descricaoObrigatoriaMessage();
 }
 
 TF_SolicitacaoCompraLote::TF_SolicitacaoCompraLote(QWidget *parent)
@@ -537,44 +538,14 @@ QColor TF_SolicitacaoCompraLote::cxGridPrincipalDBBandedTableView1CustomDrawCell
 
 void TF_SolicitacaoCompraLote::MainTableAfterInsert()
 {
-    kovar::db::Query &q = *MainTable();
-
-    kovar::db::Query funcionario(Alias);
-    funcionario.setSql(LotBrowserStatements::funcionarioDoUsuario());
-    funcionario.paramByName(QStringLiteral("USERNAME")).setAsString(kovar::session::UsuarioAtual());
-    funcionario.open();
-    if (!funcionario.isEmpty())
-        q.setFieldValue(QStringLiteral("CODIGO_FUNCIONARIO"), funcionario.fieldValue(QStringLiteral("CODIGO_FUNCIONARIO")));
-    funcionario.close();
-
-    q.fieldByName(QStringLiteral("ID_SOLICITACAO_LOTE"))
-        ->setAsInteger(qint64(kovar::session::ProximoSequencial(QStringLiteral("KOVAR_MAT.SQ_SOLICITACAO_LOTE"))));
-
-    QVariant empresa = empresaSelecionada();
-    if (empresa.isNull() || empresa.toLongLong() == 0)
-        empresa = kovar::session::EmpresaAtual();
-    q.setFieldValue(QStringLiteral("CODIGO_EMPRESA"), empresa);
-    const QVariant razaoSocial = kovar::session::BuscaCampo(QStringLiteral("KOVAR_FIS.EMPRESA"),
-                                                            QStringLiteral("RAZAO_SOCIAL"),
-                                                            QStringLiteral("CODIGO_EMPRESA"), QString(), empresa);
-    q.setFieldValue(QStringLiteral("DESCRICAO_EMPRESA"),
-                    empresa.toString() + QStringLiteral(" - ") + (razaoSocial.isNull() ? QString() : razaoSocial.toString()));
-
-    // The workstation's clock, as the lot's own creation moment.
-    const QDateTime now = QDateTime::currentDateTime();
-    q.fieldByName(QStringLiteral("DATA_SOLICITACAO"))->setAsDateTime(now);
-    q.fieldByName(QStringLiteral("DATA_CRIACAO"))->setAsDateTime(now);
-    q.setFieldValue(QStringLiteral("USUARIO_CRIACAO"), kovar::session::UsuarioAtual());
-    q.setFieldValue(QStringLiteral("ORIGEM"), codes::OrigemLote);
-    q.fieldByName(QStringLiteral("TIPO"))->setAsInteger(codes::TipoEstoque);
-    q.fieldByName(QStringLiteral("PRIORIDADE"))->setAsInteger(codes::SemPrioridade);
+    LotRules::applyDefaults(*MainTable(), empresaSelecionada());
 }
 
 void TF_SolicitacaoCompraLote::MainTableBeforePost()
 {
     kovar::db::Query &q = *MainTable();
-    if (q.fieldByName(QStringLiteral("DESCRICAO"))->asString().trimmed().isEmpty()) {
-        kovar::ui::MessageService::warning(descricaoObrigatoriaMessage(), this);
+    if (const auto refusal = LotRules::checkBeforePost(q)) {
+        kovar::ui::MessageService::warning(refusal->message, this);
         throw kovar::ui::Abort();
     }
     if (q.state() != kovar::db::DataSetState::Edit)
