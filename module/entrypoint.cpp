@@ -2,7 +2,9 @@
 
 #include "moduleapplication.h"
 
+#include <json/bankslipvocabulary.h>
 #include <platform/ui/abort.h>
+#include <services/servicebindings.h>
 #include <platform/ui/exceptionguard.h>
 
 #include <QApplication>
@@ -38,6 +40,12 @@ void releaseModule()
     if (ModuleApplication *app = ModuleApplication::existing())
         app->libExit();
     ModuleApplication::release();
+}
+
+void releaseUnits()
+{
+    services::ServiceBindings::releaseAll();
+    json::BankSlipVocabulary::release();
 }
 
 } // namespace kovar::module
