@@ -138,7 +138,7 @@ void tst_EnvelopeReader::faultBecomesSoapFault()
     } catch (const SoapFault &fault) {
         QCOMPARE(fault.faultCode(), QStringLiteral("s:Client"));
         QCOMPARE(fault.faultString(), QStringLiteral("Token inválido"));
-        QVERIFY(fault.message().contains(QLatin1String("Token inválido")));
+        QVERIFY(fault.message().contains(QStringLiteral("Token inválido")));
     }
 }
 

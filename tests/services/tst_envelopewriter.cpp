@@ -16,7 +16,7 @@ using namespace kovar::soap;
 
 namespace {
 
-const QDateTime kWhen(QDate(2026, 12, 15), QTime(10, 30), QTimeZone::UTC);
+const QDateTime kWhen(QDate(2026, 12, 15), QTime(10, 30), Qt::UTC);
 
 struct Case
 {
