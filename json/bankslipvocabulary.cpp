@@ -1,7 +1,6 @@
 #include "bankslipvocabulary.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 namespace kovar::json {
 
@@ -13,7 +12,8 @@ std::unique_ptr<MappingList> MapeamentoConvenio;
 
 namespace {
 
-QPointer<BankSlipVocabulary> s_published;
+// A plain pointer: it must stay readable while the library's static objects are destroyed.
+BankSlipVocabulary *s_published = nullptr;
 
 struct Row
 {
@@ -190,6 +190,12 @@ BankSlipVocabulary::BankSlipVocabulary()
     setObjectName(QStringLiteral("BankSlipVocabulary"));
 }
 
+BankSlipVocabulary::~BankSlipVocabulary()
+{
+    if (s_published == this)
+        s_published = nullptr;
+}
+
 void BankSlipVocabulary::build()
 {
     for (const ListSlot &slot : kLists) {
@@ -208,7 +214,7 @@ void BankSlipVocabulary::release()
         (*slot.variable)->release();
         slot.variable->reset();
     }
-    delete s_published.data();
+    delete s_published;
 }
 
 QStringList BankSlipVocabulary::listNames()

@@ -37,6 +37,7 @@ public:
     // The list of that name, nullptr when it does not exist.
     static MappingList *list(const QString &name);
     QStringList lists() const;
+    ~BankSlipVocabulary() override;
 
 private:
     BankSlipVocabulary();

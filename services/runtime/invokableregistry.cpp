@@ -3,18 +3,24 @@
 #include "soaperror.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 namespace kovar::soap {
 
 namespace {
-QPointer<InvokableRegistry> s_registry;
+// A plain pointer: it must stay readable while the library's static objects are destroyed.
+InvokableRegistry *s_registry = nullptr;
 } // namespace
 
 InvokableRegistry::InvokableRegistry()
     : QObject(QCoreApplication::instance())
 {
     setObjectName(QStringLiteral("InvokableRegistry"));
+}
+
+InvokableRegistry::~InvokableRegistry()
+{
+    if (s_registry == this)
+        s_registry = nullptr;
 }
 
 InvokableRegistry &InvokableRegistry::instance()
@@ -45,7 +51,7 @@ void InvokableRegistry::unregisterUnit(const QString &unit)
     s_registry->m_units.remove(unit);
     s_registry->m_order.removeAll(unit);
     if (s_registry->m_units.isEmpty())
-        delete s_registry.data();
+        delete s_registry;
 }
 
 const InterfaceDescription &InvokableRegistry::interface(const QString &unit, const QString &name) const

@@ -40,6 +40,8 @@ public:
     QStringList interfaces() const;
     QStringList units() const { return m_order; }
 
+    ~InvokableRegistry() override;
+
 private:
     InvokableRegistry();
 

@@ -3,18 +3,24 @@
 #include "soaperror.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 namespace kovar::soap {
 
 namespace {
-QPointer<RemotableTypeRegistry> s_registry;
+// A plain pointer: it must stay readable while the library's static objects are destroyed.
+RemotableTypeRegistry *s_registry = nullptr;
 } // namespace
 
 RemotableTypeRegistry::RemotableTypeRegistry()
     : QObject(QCoreApplication::instance())
 {
     setObjectName(QStringLiteral("RemotableTypeRegistry"));
+}
+
+RemotableTypeRegistry::~RemotableTypeRegistry()
+{
+    if (s_registry == this)
+        s_registry = nullptr;
 }
 
 RemotableTypeRegistry &RemotableTypeRegistry::instance()
@@ -46,7 +52,7 @@ void RemotableTypeRegistry::unregisterUnit(const QString &unit)
     s_registry->m_units.remove(unit);
     s_registry->m_order.removeAll(unit);
     if (s_registry->m_units.isEmpty())
-        delete s_registry.data();
+        delete s_registry;
 }
 
 std::shared_ptr<const TypeCatalog> RemotableTypeRegistry::catalog(const QString &unit) const

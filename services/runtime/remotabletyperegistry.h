@@ -36,6 +36,8 @@ public:
     QStringList units() const { return m_order; }
     int typeCount() const;
 
+    ~RemotableTypeRegistry() override;
+
 private:
     RemotableTypeRegistry();
 

@@ -14,6 +14,20 @@
 
 using namespace kovar::soap;
 
+class tst_EnvelopeWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { kovar::services::ServiceBindings::registerAll(); }
+    void cleanupTestCase() { kovar::services::ServiceBindings::releaseAll(); }
+    void tellingOperationOfEachBinding_data();
+    void tellingOperationOfEachBinding();
+    void optionalMemberAbsentUntilAssigned();
+    void refusesArgumentsThatDoNotFit_data();
+    void refusesArgumentsThatDoNotFit();
+};
+
 namespace {
 
 const QDateTime kWhen(QDate(2026, 12, 15), QTime(10, 30), Qt::UTC);
@@ -191,19 +205,6 @@ const Case kCases[] = {
 
 } // namespace
 
-class tst_EnvelopeWriter : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void initTestCase() { kovar::services::ServiceBindings::registerAll(); }
-    void cleanupTestCase() { kovar::services::ServiceBindings::releaseAll(); }
-    void tellingOperationOfEachBinding_data();
-    void tellingOperationOfEachBinding();
-    void optionalMemberAbsentUntilAssigned();
-    void refusesArgumentsThatDoNotFit_data();
-    void refusesArgumentsThatDoNotFit();
-};
 
 void tst_EnvelopeWriter::tellingOperationOfEachBinding_data()
 {
