@@ -118,7 +118,10 @@ void tst_JsonDocumentWriter::leavesOutWhatNoColumnSupplies()
 
 void tst_JsonDocumentWriter::documentFromDemoRow()
 {
-    PGconn *conn = kovar::test::TestDatabase::instance().connect();
+    // The suite's owner reads the demo tables directly; the application login would need its role.
+    PGconn *conn = PQconnectdb(kovar::test::TestDatabase::instance().adminConninfo().toUtf8().constData());
+    const std::unique_ptr<PGconn, void (*)(PGconn *)> closer(conn, PQfinish);
+    QVERIFY2(PQstatus(conn) == CONNECTION_OK, PQerrorMessage(conn));
     {
         kovar::db::Database database(QStringLiteral("Data_Base"));
         database.adoptHandle(conn);
@@ -146,7 +149,6 @@ void tst_JsonDocumentWriter::documentFromDemoRow()
         QVERIFY(!document.contains(QStringLiteral("SacadoEnderecoBairro"))); // NULL
         QCOMPARE(document.size(), 8);
     }
-    PQfinish(conn);
 }
 
 QTEST_GUILESS_MAIN(tst_JsonDocumentWriter)
