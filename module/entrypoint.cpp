@@ -2,8 +2,10 @@
 
 #include "moduleapplication.h"
 
+#include <json/bankslipvocabulary.h>
 #include <platform/db/dberror.h>
 #include <platform/ui/abort.h>
+#include <services/servicebindings.h>
 #include <platform/ui/exceptionguard.h>
 
 #include <QApplication>
@@ -39,6 +41,12 @@ void releaseModule()
     if (ModuleApplication *app = ModuleApplication::existing())
         app->libExit();
     ModuleApplication::release();
+}
+
+void releaseUnits()
+{
+    services::ServiceBindings::releaseAll();
+    json::BankSlipVocabulary::release();
 }
 
 } // namespace kovar::module

@@ -19,4 +19,8 @@ void scheduleStartUp();
 // next, the application object with every window it still owns.
 void releaseModule();
 
+// When the library is unloaded: releases the SOAP bindings and the bank-slip lists if they are
+// still there (they normally go with releaseModule()).
+void releaseUnits();
+
 } // namespace kovar::module

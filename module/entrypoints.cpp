@@ -16,6 +16,9 @@ namespace {
 struct LoadHook
 {
     LoadHook() { kovar::module::scheduleStartUp(); }
+    // A host that unloads the library without LibExit must not keep registrations whose code
+    // goes with the library.
+    ~LoadHook() { kovar::module::releaseUnits(); }
 };
 const LoadHook loadHook;
 

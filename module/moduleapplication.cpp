@@ -5,6 +5,7 @@
 
 #include <accounting/inconsistencyscreenlauncher.h>
 #include <framework/search/searchdialogs.h>
+#include <json/bankslipvocabulary.h>
 #include <platform/db/database.h>
 #include <platform/ui/exceptionguard.h>
 #include <platform/ui/languagedispatcher.h>
@@ -13,6 +14,7 @@
 #include <session/sessionerror.h>
 #include <session/tdatamodule_library.h>
 #include <session/tf_erro.h>
+#include <services/servicebindings.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -85,10 +87,19 @@ void releaseVariable(T *&variable)
 
 QList<ModuleApplication::Singleton> ModuleApplication::singletonTable()
 {
-    // Creation order. The shared search dialogs come first: F_PesquisaGlobal, F_PesquisaGlobal2
-    // and F_PesquisaGlobal5 (released by LibExit) and F_PesquisaGlobal5Report (which stays with
-    // the application window and goes with it); the framework keeps their own order.
+    // Creation order. The units' own initialisation comes first: the SOAP bindings are registered
+    // and the bank-slip mapping lists built; LibExit leaves them, and they go when the library is
+    // released, after the singletons. Then the shared search dialogs: F_PesquisaGlobal,
+    // F_PesquisaGlobal2 and F_PesquisaGlobal5 (released by LibExit) and F_PesquisaGlobal5Report
+    // (which stays with the application window and goes with it); the framework keeps their own
+    // order.
     return {
+        {QStringLiteral("SoapBindings"),
+         [](ModuleApplication &) { services::ServiceBindings::registerAll(); },
+         [] { services::ServiceBindings::releaseAll(); }, false},
+        {QStringLiteral("BankSlipVocabulary"),
+         [](ModuleApplication &) { json::BankSlipVocabulary::build(); },
+         [] { json::BankSlipVocabulary::release(); }, false},
         {QStringLiteral("SearchDialogs"),
          [](ModuleApplication &app) { framework::createSearchDialogs(app.applicationWindow()); },
          [] { framework::destroySearchDialogs(); }, true},

@@ -104,7 +104,8 @@ void tst_ModuleApplication::setServerZone(const QString &zone)
 void tst_ModuleApplication::startUpCreatesTheSingletonsInOrder()
 {
     ModuleApplication &app = ModuleApplication::instance();
-    QCOMPARE(app.liveSingletons(), QStringList({QStringLiteral("SearchDialogs"), QStringLiteral("F_Erro"),
+    QCOMPARE(app.liveSingletons(), QStringList({QStringLiteral("SoapBindings"), QStringLiteral("BankSlipVocabulary"),
+                                                QStringLiteral("SearchDialogs"), QStringLiteral("F_Erro"),
                                                 QStringLiteral("DataModule_Library")}));
     QVERIFY(kovar::framework::F_PesquisaGlobal);
     QVERIFY(kovar::framework::F_PesquisaGlobal2);
@@ -117,7 +118,7 @@ void tst_ModuleApplication::startUpCreatesTheSingletonsInOrder()
     QVERIFY(!app.applicationWindow()->isVisible());
     QVERIFY(!DataModule_Library->Database1().connected());
     app.startUp(); // once only
-    QCOMPARE(app.liveSingletons().size(), 3);
+    QCOMPARE(app.liveSingletons().size(), 5);
 }
 
 void tst_ModuleApplication::dbSyncAdoptsReadsAndDeletesTheHandOver()
@@ -219,7 +220,8 @@ void tst_ModuleApplication::libExitReleasesAndKeepsTheHostConnection()
     QVERIFY(!kovar::framework::F_PesquisaGlobal5);
     QVERIFY(!F_Erro);
     QVERIFY(!DataModule_Library);
-    QVERIFY(app.liveSingletons().isEmpty());
+    // The units' registrations go when the library is released, after LibExit.
+    QCOMPARE(app.liveSingletons(), QStringList({QStringLiteral("SoapBindings"), QStringLiteral("BankSlipVocabulary")}));
     // The dialog with report stays with the application object until the library goes.
     QVERIFY(kovar::framework::F_PesquisaGlobal5Report);
     ModuleApplication::release();
