@@ -9,6 +9,7 @@
 // Runs on the scale database (./kovar db scale N). A login that is not a superuser enables the
 // suite's role first, with the role password of the deployment settings.
 
+#include <bench/benchtarget.h>
 #include <framework/search/pgstyle.h>
 #include <framework/search/tf_pesquisaglobal5.h>
 #include <framework/search/wordsearch.h>
@@ -181,6 +182,11 @@ void measureWord(kovar::framework::TF_PesquisaGlobal5 &dialog, PGconn *conn, con
     std::printf("  plan:\n");
     for (const QString &line : plan)
         std::printf("    %s\n", qPrintable(line));
+    const QByteArray name = "wordsearch." + word.simplified().replace(QLatin1Char(' '), QLatin1Char('_')).toUtf8();
+    kovar::bench::printTarget(name.constData(), ratio, "<=", TargetRatio,
+                              "dialog word search / bare wrapped statement over libpq, medians");
+    kovar::bench::printTarget((name + ".trigram_index").constData(), usesIndex ? 1 : 0, ">=", 1,
+                              "1 when the plan reads the materials through the trigram index");
     outcome.withinTarget = outcome.withinTarget && ratio <= TargetRatio;
     outcome.usesIndex = outcome.usesIndex && usesIndex;
 }

@@ -5,6 +5,7 @@
 // same values straight over libpq. It also times re-queries that only change the situation check
 // boxes, and prints the statement's plan.
 
+#include <bench/benchtarget.h>
 #include <purchasing/tf_solicitacaocompralote.h>
 
 #include <platform/db/database.h>
@@ -212,6 +213,10 @@ int main(int argc, char **argv)
                     median(browserTimes) / median(bareTimes));
         std::printf("re-query changing only the boxes:       %8.2f ms (ratio to the default re-query %.3f)\n",
                     median(boxTimes), median(boxTimes) / median(browserTimes));
+        kovar::bench::printTarget("lotbrowser.requery_ratio", median(browserTimes) / median(bareTimes), "<=", 1.25,
+                                  "browser re-query (params, open, model) / bare statement over libpq, medians");
+        kovar::bench::printTarget("lotbrowser.first_showing_ratio", showMs / median(browserTimes), "<=", 1.3,
+                                  "first showing (creation, FormShow and its queries) / browser re-query");
         printPlan(bareConn, bare);
 
         module.Database1().detachHandle();

@@ -3,12 +3,14 @@
 #include "dberror.h"
 #include "params.h"
 #include "query.h"
+#include "rowreceiver.h"
 #include "sqlstatement.h"
 #include "valueconvert.h"
 
 #include <libpq-fe.h>
 
 #include <cctype>
+#include <exception>
 #include <vector>
 
 namespace kovar::db {
@@ -96,6 +98,67 @@ bool succeeded(const PGresult *result)
 {
     const ExecStatusType status = PQresultStatus(result);
     return result && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY);
+}
+
+} // namespace
+
+// The rows of one statement on their way to a receiver: the first result that carries the
+// columns describes them, every row is handed over, and a receiver's exception is kept until
+// the connection has been read to its end.
+struct RowStream
+{
+    RowReceiver &receiver;
+    bool described = false;
+    std::exception_ptr failure;
+
+    void take(const PGresult *result)
+    {
+        if (failure)
+            return;
+        try {
+            if (!described) {
+                receiver.describe(result);
+                described = true;
+            }
+            const int rows = PQntuples(result);
+            for (int r = 0; r < rows; ++r)
+                receiver.receive(result, r);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+
+    // Takes what a result of the statement carries; true when it was a single row, which the
+    // caller then clears.
+    bool offer(const PGresult *result)
+    {
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK)
+            take(result);
+        return status == PGRES_SINGLE_TUPLE;
+    }
+};
+
+namespace {
+
+// Reads the results of the statement just sent, up to its end, and returns its outcome: the
+// first failure, or else the final result (whose rows the stream has already taken).
+PGresult *collect(PGconn *conn, RowStream &stream)
+{
+    PGresult *outcome = nullptr;
+    while (PGresult *next = PQgetResult(conn)) {
+        if (stream.offer(next)) {
+            PQclear(next);
+            continue;
+        }
+        if (outcome && !succeeded(outcome)) {
+            PQclear(next);
+            continue;
+        }
+        PQclear(outcome);
+        outcome = next;
+    }
+    return outcome;
 }
 
 } // namespace
@@ -378,35 +441,41 @@ void Database::rollback()
     simpleCommand("ROLLBACK");
 }
 
-PGresult *Database::run(const QByteArray &text, const Params *params, bool explicitTypes)
+PGresult *Database::run(const QByteArray &text, const Params *params, bool explicitTypes, RowStream *stream)
 {
     ++m_traffic.roundTrips;
-    if (explicitTypes) {
-        const BoundValues typed(params, true);
-        return PQexecParams(m_conn, text.constData(), int(typed.values.size()), typed.types.data(),
-                            typed.values.data(), typed.lengths.data(), typed.formats.data(), 0);
+    const BoundValues bound(params, explicitTypes);
+    PGresult *result = nullptr;
+    if (!stream) {
+        result = PQexecParams(m_conn, text.constData(), int(bound.values.size()), bound.types.data(),
+                              bound.values.data(), bound.lengths.data(), bound.formats.data(), 0);
+    } else if (!PQsendQueryParams(m_conn, text.constData(), int(bound.values.size()), bound.types.data(),
+                                  bound.values.data(), bound.lengths.data(), bound.formats.data(), 0)) {
+        result = PQmakeEmptyPGresult(m_conn, PGRES_FATAL_ERROR);
+    } else {
+        // Refused only when the connection cannot do it; the rows then come in one result.
+        PQsetSingleRowMode(m_conn);
+        result = collect(m_conn, *stream);
     }
-    const BoundValues bound(params);
-    PGresult *result = PQexecParams(m_conn, text.constData(), int(bound.values.size()), bound.types.data(),
-                                    bound.values.data(), bound.lengths.data(), bound.formats.data(), 0);
     // The statement failed while being parsed, so nothing ran: sending it again is safe.
-    if (bound.values.empty() || !cannotInferType(result) || PQtransactionStatus(m_conn) == PQTRANS_INERROR)
+    if (explicitTypes || bound.values.empty() || !cannotInferType(result)
+        || PQtransactionStatus(m_conn) == PQTRANS_INERROR)
         return result;
     PQclear(result);
-    return run(text, params, true);
+    return run(text, params, true, stream);
 }
 
 // Inside a transaction the server would abort everything on a failing statement; a savepoint
 // around each statement limits the damage to that statement, as the suite's sessions expect.
 // SAVEPOINT, the statement and RELEASE travel in one pipeline, so the guard costs no extra
 // round trip while the statement succeeds.
-PGresult *Database::runGuarded(const QByteArray &text, const Params *params)
+PGresult *Database::runGuarded(const QByteArray &text, const Params *params, RowStream *stream)
 {
     if (PQtransactionStatus(m_conn) != PQTRANS_INTRANS || isTransactionControl(text))
-        return run(text, params);
+        return run(text, params, false, stream);
     bool pipelined = false;
     bool typed = false;
-    PGresult *result = runPipelined(text, params, pipelined);
+    PGresult *result = runPipelined(text, params, pipelined, stream);
     if (pipelined) {
         if (succeeded(result) || PQstatus(m_conn) != CONNECTION_OK)
             return result;
@@ -422,7 +491,7 @@ PGresult *Database::runGuarded(const QByteArray &text, const Params *params)
     ResultPtr mark(PQexec(m_conn, "SAVEPOINT kovar_statement"));
     if (!succeeded(mark.get()))
         return mark.release();
-    result = run(text, params, typed);
+    result = run(text, params, typed, stream);
     const char *finish = succeeded(result) ? "RELEASE SAVEPOINT kovar_statement"
                                            : "ROLLBACK TO SAVEPOINT kovar_statement; RELEASE SAVEPOINT kovar_statement";
     if (PQstatus(m_conn) == CONNECTION_OK) {
@@ -432,8 +501,9 @@ PGresult *Database::runGuarded(const QByteArray &text, const Params *params)
     return result;
 }
 
-// Returns the statement's result (or the failure that stopped the pipeline first).
-PGresult *Database::runPipelined(const QByteArray &text, const Params *params, bool &pipelined)
+// Returns the statement's result (or the failure that stopped the pipeline first). With a
+// stream, the statement's rows go to it one by one as they arrive.
+PGresult *Database::runPipelined(const QByteArray &text, const Params *params, bool &pipelined, RowStream *stream)
 {
     const BoundValues bound(params);
     pipelined = PQenterPipelineMode(m_conn) == 1;
@@ -448,8 +518,14 @@ PGresult *Database::runPipelined(const QByteArray &text, const Params *params, b
     PGresult *results[3] = {nullptr, nullptr, nullptr};
     int index = 0;
     int emptyReads = 0;
+    bool singleRowAsked = false;
     // Each statement's results end with a null; the sync result closes the pipeline.
     while (sent && PQstatus(m_conn) == CONNECTION_OK && emptyReads < 4) {
+        // The statement's turn has come once the savepoint's results are read.
+        if (stream && index == 1 && !singleRowAsked) {
+            PQsetSingleRowMode(m_conn);
+            singleRowAsked = true;
+        }
         PGresult *next = PQgetResult(m_conn);
         if (!next) {
             ++index;
@@ -460,6 +536,10 @@ PGresult *Database::runPipelined(const QByteArray &text, const Params *params, b
         if (PQresultStatus(next) == PGRES_PIPELINE_SYNC) {
             PQclear(next);
             break;
+        }
+        if (stream && index == 1 && stream->offer(next)) {
+            PQclear(next);
+            continue;
         }
         if (index < 3 && !results[index])
             results[index] = next;
@@ -473,6 +553,21 @@ PGresult *Database::runPipelined(const QByteArray &text, const Params *params, b
             PQclear(r);
     }
     return outcome;
+}
+
+bool Database::executeRows(const QString &serverText, const Params *params, const QString &originalText,
+                           RowReceiver &receiver)
+{
+    requireConnection();
+    const QByteArray text = serverText.toUtf8();
+    observe(text, params);
+    RowStream stream{receiver};
+    ResultPtr result(runGuarded(text, params, &stream));
+    if (!succeeded(result.get()))
+        throw DbError::fromResult(result.get(), m_conn, originalText);
+    if (stream.failure)
+        std::rethrow_exception(stream.failure);
+    return PQresultStatus(result.get()) == PGRES_TUPLES_OK;
 }
 
 ResultPtr Database::executeServerText(const QString &serverText, const Params *params,

@@ -18,6 +18,8 @@ namespace kovar::db {
 class DbError;
 class Params;
 class Query;
+class RowReceiver;
+struct RowStream; // internal to Database: the rows of one statement on their way to a receiver
 
 struct ResultDeleter
 {
@@ -136,6 +138,15 @@ public:
                                 const QString &originalText);
     // Runs a statement without parameters and returns the number of rows it touched.
     int execSql(const QString &statement);
+    // As executeServerText, but the rows go to `receiver` one by one as the server sends them
+    // (single-row mode), so that they are read into their final form while the server is still
+    // producing the rest, and libpq's memory for one row is reused for the next. Returns false
+    // for a statement that returns no rows (the receiver then hears nothing). When the statement
+    // fails after some rows, the receiver has had them and DbError is thrown: the caller
+    // discards what it received. An exception thrown by the receiver ends the reading (the
+    // connection is left ready) and is thrown again.
+    bool executeRows(const QString &serverText, const Params *params, const QString &originalText,
+                     RowReceiver &receiver);
 
     // Sends the statements to the server together, in one round trip (libpq pipeline mode), and
     // reads every result, in order. The server runs them one after the other, as if they had been
@@ -163,9 +174,10 @@ public:
 
 private:
     void requireConnection() const;
-    PGresult *runGuarded(const QByteArray &text, const Params *params);
-    PGresult *runPipelined(const QByteArray &text, const Params *params, bool &pipelined);
-    PGresult *run(const QByteArray &text, const Params *params, bool explicitTypes = false);
+    PGresult *runGuarded(const QByteArray &text, const Params *params, RowStream *stream = nullptr);
+    PGresult *runPipelined(const QByteArray &text, const Params *params, bool &pipelined, RowStream *stream);
+    PGresult *run(const QByteArray &text, const Params *params, bool explicitTypes = false,
+                  RowStream *stream = nullptr);
     void simpleCommand(const char *command);
     void observe(const QByteArray &serverText, const Params *params);
     void runOneByOne(const std::vector<PipelineStatement> &statements, std::vector<PipelineOutcome> &outcomes,

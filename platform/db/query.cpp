@@ -3,6 +3,7 @@
 #include "database.h"
 #include "dberror.h"
 #include "field.h"
+#include "openingrows.h"
 #include "querydata_p.h"
 #include "sqlstatement.h"
 #include "transactionguard.h"
@@ -119,43 +120,55 @@ void Query::open()
     Database &db = database();
     const QString text = sqlText();
     const SqlStatement parsed = SqlStatement::parse(text);
-    load(db.executeServerText(parsed.serverText(), &m_params, text));
+    // The rows are read into a store of their own while they arrive; the dataset takes them
+    // only once every row has come, so a failure half-way leaves it as it was.
+    OpeningRows opening;
+    if (!db.executeRows(parsed.serverText(), &m_params, text, opening) || !opening.described())
+        throw DbError(QStringLiteral("The statement returns no rows to open"), QString(), text);
+    take(opening);
 }
 
+// The rows of a statement sent together with others (QueryBatch): the whole result is there.
 void Query::load(ResultPtr result)
 {
-    Database &db = database();
-    const QString text = sqlText();
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+        throw DbError(QStringLiteral("The statement returns no rows to open"), QString(), sqlText());
+    OpeningRows opening;
+    opening.describe(result.get());
+    const int rows = PQntuples(result.get());
+    for (int r = 0; r < rows; ++r)
+        opening.receive(result.get(), r);
+    take(opening);
+}
+
+void Query::take(OpeningRows &opening)
+{
+    Database &db = database();
         throw DbError(QStringLiteral("The statement returns no rows to open"), QString(), text);
-    PGresult *res = result.get();
-    const int columns = PQnfields(res);
-    std::vector<RecordStore::Kind> kinds(size_t(columns), RecordStore::Kind::Text);
+    opening.store().finish();
     d->reset();
-    d->types.assign(size_t(columns), DataType::String);
+    d->types = opening.types();
     QList<Field *> previous = d->fields;
     d->fields.clear();
-    for (int c = 0; c < columns; ++c) {
-        const unsigned int oid = PQftype(res, c);
-        const DataType type = dataTypeForOid(oid);
-        kinds[size_t(c)] = RecordStore::kindForOid(oid);
-        d->types[size_t(c)] = type;
-        const QString name = QString::fromUtf8(PQfname(res, c));
+    const std::vector<OpeningRows::Column> &columns = opening.columns();
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const OpeningRows::Column &column = columns[size_t(c)];
+        const DataType type = d->types[size_t(c)];
         Field *field = nullptr;
         for (qsizetype i = 0; i < previous.size(); ++i) {
-            if (previous.at(i)->fieldName() == name) {
+            if (previous.at(i)->fieldName() == column.name) {
                 field = previous.takeAt(i);
                 break;
             }
         }
         if (!field)
-            field = new Field(this, c, name, type, 0);
-        field->describe(c, type, sizeOf(oid, PQfmod(res, c)), oid, PQftable(res, c), PQftablecol(res, c));
+            field = new Field(this, c, column.name, type, 0);
+        field->describe(c, type, sizeOf(column.typeOid, column.modifier), column.typeOid, column.tableOid,
+                        column.tableColumn);
         d->fields.append(field);
     }
     qDeleteAll(previous);
-    d->store.load(res, kinds, d->types);
-    result.reset();
+    d->store.swap(opening.store());
     const int rows = d->store.rowCount();
     d->rows.resize(size_t(rows));
     for (int r = 0; r < rows; ++r)

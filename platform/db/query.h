@@ -19,6 +19,7 @@ namespace kovar::db {
 class Database;
 class UpdateSql;
 class QueryData;
+class OpeningRows;
 struct RowRef;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
@@ -184,6 +185,7 @@ private:
     void syncSql();
     // Takes the rows of the statement's result: fields, records, Browse state, open events.
     void load(ResultPtr result);
+    void take(OpeningRows &opening);
     void setState(DataSetState state);
     void checkActive() const;
     void checkBrowse() const;

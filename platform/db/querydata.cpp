@@ -1,5 +1,6 @@
 #include "querydata_p.h"
 
+#include "blockpool.h"
 #include "dberror.h"
 #include "valueconvert.h"
 
@@ -239,25 +240,6 @@ inline void put(uchar *at, T value)
 
 namespace {
 
-// A growing block for the text arena: doubled when full, trimmed once at the end.
-struct Arena
-{
-    char *data = nullptr;
-    size_t size = 0;
-    size_t capacity = 0;
-
-    char *reserve(size_t more)
-    {
-        if (size + more > capacity || !data) {
-            capacity = std::max({capacity * 2, size + more, size_t(64)});
-            data = static_cast<char *>(std::realloc(data, capacity));
-            if (!data)
-                throw std::bad_alloc();
-        }
-        return data + size;
-    }
-};
-
 bool isTemporal(RecordStore::Kind kind)
 {
     using Kind = RecordStore::Kind;
@@ -270,122 +252,184 @@ bool isInfinity(const char *text, int length)
     return value == "infinity" || value == "-infinity";
 }
 
+// A text of more than this shares no block: it gets an allocation of its own, so that a long
+// value never leaves most of a block unused.
+constexpr size_t SharedTextLimit = BlockPool::BlockSize / 8;
+
 } // namespace
 
-void RecordStore::load(PGresult *result, const std::vector<Kind> &kinds, const std::vector<DataType> &types)
+void RecordStore::swap(RecordStore &other) noexcept
+{
+    std::swap(m_rows, other.m_rows);
+    std::swap(m_recordSize, other.m_recordSize);
+    std::swap(m_rowsPerBlock, other.m_rowsPerBlock);
+    std::swap(m_blockMagic, other.m_blockMagic);
+    std::swap(m_blockShift, other.m_blockShift);
+    std::swap(m_lastBlockRows, other.m_lastBlockRows);
+    m_columns.swap(other.m_columns);
+    m_recordBlocks.swap(other.m_recordBlocks);
+    m_textBlocks.swap(other.m_textBlocks);
+    m_largeTexts.swap(other.m_largeTexts);
+    std::swap(m_largeBytes, other.m_largeBytes);
+    std::swap(m_textFree, other.m_textFree);
+    std::swap(m_textLeft, other.m_textLeft);
+    m_unreadable.swap(other.m_unreadable);
+}
+
+void RecordStore::start(const std::vector<Kind> &kinds, const std::vector<DataType> &types)
 {
     clear();
-    const int rows = PQntuples(result);
-    const int columns = PQnfields(result);
-    const size_t nullBytes = (size_t(columns) + 7) / 8;
-    size_t offset = nullBytes;
-    m_columns.reserve(size_t(columns));
-    bool hasText = false;
+    const size_t columns = kinds.size();
+    size_t offset = (columns + 7) / 8;
+    m_columns.reserve(columns);
+    for (size_t c = 0; c < columns; ++c) {
+        m_columns.push_back(Column{kinds[c], types[c], quint32(offset)});
+        offset += widthOf(kinds[c]);
+    }
+    // A statement returns at most 1,664 columns: a record (13.5 KB at most) always leaves room
+    // for several in a block.
+    m_recordSize = std::max<size_t>(1, offset);
+    m_rowsPerBlock = BlockPool::BlockSize / m_recordSize;
+    // For rows below 2^31: with l = ceil(log2(d)), floor(row * (floor(2^(31 + l) / d) + 1) / 2^(31 + l))
+    // is row / d exactly, and the product fits in 64 bits.
+    unsigned int l = 0;
+    while ((size_t(1) << l) < m_rowsPerBlock)
+        ++l;
+    m_blockShift = 31 + l;
+    m_blockMagic = ((quint64(1) << m_blockShift) / m_rowsPerBlock) + 1;
+    m_lastBlockRows = m_rowsPerBlock;
+}
+
+uchar *RecordStore::newRecord()
+{
+    if (m_lastBlockRows == m_rowsPerBlock) {
+        m_recordBlocks.push_back(reinterpret_cast<uchar *>(BlockPool::take()));
+        m_lastBlockRows = 0;
+    }
+    return m_recordBlocks.back() + m_lastBlockRows++ * m_recordSize;
+}
+
+char *RecordStore::textRoom(size_t bytes)
+{
+    const size_t needed = sizeof(quint32) + bytes;
+    if (needed > SharedTextLimit) {
+        auto *large = static_cast<char *>(std::malloc(needed));
+        if (!large)
+            throw std::bad_alloc();
+        m_largeTexts.push_back(large);
+        m_largeBytes += qint64(needed);
+        return large;
+    }
+    if (needed > m_textLeft) {
+        m_textBlocks.push_back(BlockPool::take());
+        m_textFree = m_textBlocks.back();
+        m_textLeft = BlockPool::BlockSize;
+    }
+    return m_textFree;
+}
+
+void RecordStore::commitText(char *at, size_t bytes)
+{
+    const quint32 length = quint32(bytes);
+    std::memcpy(at, &length, sizeof length);
+    if (at == m_textFree) {
+        m_textFree += sizeof length + bytes;
+        m_textLeft -= sizeof length + bytes;
+    }
+}
+
+void RecordStore::append(const PGresult *result, int row)
+{
+    uchar *record = newRecord();
+    parseInto(record, result, row);
+    ++m_rows;
+}
+
+void RecordStore::parseInto(uchar *record, const PGresult *result, int row)
+{
+    const int columns = int(m_columns.size());
+    std::memset(record, 0, (size_t(columns) + 7) / 8);
     for (int c = 0; c < columns; ++c) {
-        const Kind kind = kinds[size_t(c)];
-        m_columns.push_back(Column{kind, types[size_t(c)], quint32(offset)});
-        offset += widthOf(kind);
-        hasText = hasText || kind == Kind::Text || kind == Kind::Bytes;
-    }
-    m_recordSize = offset;
-    auto *data = static_cast<uchar *>(std::malloc(std::max<size_t>(1, m_recordSize * size_t(rows))));
-    if (!data)
-        throw std::bad_alloc();
-    m_data = data;
-    // The arena starts at the text size of the first rows, scaled to the whole result.
-    Arena arena;
-    QByteArray unreadable; // the first date or time that is neither ISO nor infinity
-    if (hasText && rows > 0) {
-        const int sample = std::min(rows, 64);
-        size_t sampled = 0;
-        for (int r = 0; r < sample; ++r) {
-            for (int c = 0; c < columns; ++c) {
-                if (m_columns[size_t(c)].kind == Kind::Text || m_columns[size_t(c)].kind == Kind::Bytes)
-                    sampled += size_t(PQgetlength(result, r, c));
-            }
+        const Column &col = m_columns[size_t(c)];
+        const int length = PQgetlength(result, row, c);
+        // Only an empty value can be a null one.
+        if (length == 0 && PQgetisnull(result, row, c)) {
+            record[c >> 3] |= uchar(1u << (c & 7));
+            continue;
         }
-        arena.reserve(sampled * size_t(rows) / size_t(sample) + sampled + 64);
-    }
-    for (int r = 0; r < rows; ++r) {
-        uchar *record = data + size_t(r) * m_recordSize;
-        std::memset(record, 0, nullBytes);
-        for (int c = 0; c < columns; ++c) {
-            const Column &col = m_columns[size_t(c)];
-            const int length = PQgetlength(result, r, c);
-            // Only an empty value can be a null one.
-            if (length == 0 && PQgetisnull(result, r, c)) {
-                record[c >> 3] |= uchar(1u << (c & 7));
-                continue;
-            }
-            const char *text = PQgetvalue(result, r, c);
-            uchar *at = record + col.offset;
-            bool ok = true;
-            switch (col.kind) {
-            case Kind::Int32: put(at, qint32(parseInteger(text, length))); break;
-            case Kind::Int64: put(at, parseInteger(text, length)); break;
-            case Kind::Float: {
-                double value = 0;
-                if (!parseDouble(text, length, value))
-                    value = QByteArray::fromRawData(text, length).toDouble(&ok);
-                put(at, value);
-                break;
-            }
-            case Kind::Bool: put(at, qint32(text[0] == 't' ? 1 : 0)); break;
-            case Kind::Date: {
-                qint32 day = 0;
-                ok = parseDate(text, length, day);
-                put(at, day);
-                break;
-            }
-            case Kind::Time: {
-                qint32 ms = 0;
-                ok = parseTime(text, length, ms);
-                put(at, ms);
-                break;
-            }
-            case Kind::DateTime: {
-                qint64 value = 0;
-                ok = parseTimestamp(text, length, value);
-                put(at, value);
-                break;
-            }
-            case Kind::Text:
-            case Kind::Bytes: {
-                char *out = arena.reserve(size_t(length));
-                size_t size = size_t(length);
-                if (col.kind == Kind::Text)
-                    std::memcpy(out, text, size);
-                else
-                    size = decodeBytea(out, text, length);
-                put(at, quint32(arena.size));
-                put(at + 4, quint32(size));
-                arena.size += size;
-                break;
-            }
-            }
-            // Values the types cannot hold ("infinity" dates, NaN text) read as null. A date in
-            // another DateStyle is not such a value: reading it as null would write null back.
-            if (!ok) {
-                record[c >> 3] |= uchar(1u << (c & 7));
-                if (unreadable.isEmpty() && isTemporal(col.kind) && !isInfinity(text, length))
-                    unreadable = QByteArray(text, length);
-            }
+        const char *text = PQgetvalue(result, row, c);
+        uchar *at = record + col.offset;
+        bool ok = true;
+        switch (col.kind) {
+        case Kind::Int32: put(at, qint32(parseInteger(text, length))); break;
+        case Kind::Int64: put(at, parseInteger(text, length)); break;
+        case Kind::Float: {
+            double value = 0;
+            if (!parseDouble(text, length, value))
+                value = QByteArray::fromRawData(text, length).toDouble(&ok);
+            put(at, value);
+            break;
+        }
+        case Kind::Bool: put(at, qint32(text[0] == 't' ? 1 : 0)); break;
+        case Kind::Date: {
+            qint32 day = 0;
+            ok = parseDate(text, length, day);
+            put(at, day);
+            break;
+        }
+        case Kind::Time: {
+            qint32 ms = 0;
+            ok = parseTime(text, length, ms);
+            put(at, ms);
+            break;
+        }
+        case Kind::DateTime: {
+            qint64 value = 0;
+            ok = parseTimestamp(text, length, value);
+            put(at, value);
+            break;
+        }
+        case Kind::Text:
+        case Kind::Bytes: {
+            char *out = textRoom(size_t(length));
+            size_t size = size_t(length);
+            if (col.kind == Kind::Text)
+                std::memcpy(out + sizeof(quint32), text, size);
+            else
+                size = decodeBytea(out + sizeof(quint32), text, length);
+            commitText(out, size);
+            put(at, static_cast<const char *>(out));
+            break;
+        }
+        }
+        // Values the types cannot hold ("infinity" dates, NaN text) read as null. A date in
+        // another DateStyle is not such a value: reading it as null would write null back.
+        if (!ok) {
+            record[c >> 3] |= uchar(1u << (c & 7));
+            if (m_unreadable.isEmpty() && isTemporal(col.kind) && !isInfinity(text, length))
+                m_unreadable = QByteArray(text, length);
         }
     }
-    if (arena.data && arena.capacity > arena.size + arena.size / 8) {
-        if (char *trimmed = static_cast<char *>(std::realloc(arena.data, std::max<size_t>(1, arena.size))))
-            arena.data = trimmed;
-        arena.capacity = std::max<size_t>(1, arena.size);
-    }
-    m_arena = arena.data;
-    m_arenaSize = arena.capacity;
-    m_rows = rows;
-    if (!unreadable.isEmpty()) {
-        clear();
-        throw DbError(QStringLiteral("Valor de data ilegível: \"%1\" (a sessão precisa de DateStyle ISO)")
-                          .arg(QString::fromUtf8(unreadable)),
-                      QStringLiteral("22007"));
-    }
+}
+
+void RecordStore::finish()
+{
+    if (m_unreadable.isEmpty())
+        return;
+    const QByteArray unreadable = m_unreadable;
+    clear();
+    throw DbError(QStringLiteral("Valor de data ilegível: \"%1\" (a sessão precisa de DateStyle ISO)")
+                      .arg(QString::fromUtf8(unreadable)),
+                  QStringLiteral("22007"));
+}
+
+void RecordStore::load(const PGresult *result, const std::vector<Kind> &kinds, const std::vector<DataType> &types)
+{
+    start(kinds, types);
+    const int rows = PQntuples(result);
+    for (int r = 0; r < rows; ++r)
+        append(result, r);
+    finish();
 }
 
 // Well-formed one- to three-byte sequences, which is what the suite's text is made of (ASCII
@@ -458,8 +502,11 @@ QVariant RecordStore::value(int row, int column) const
     case Kind::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(get<qint32>(at)));
     case Kind::DateTime: return QVariant(localDateTime(get<qint64>(at)));
     case Kind::Text: return QVariant(text(row, column));
-    case Kind::Bytes:
-        return QVariant(QByteArray(m_arena + get<quint32>(at), qsizetype(get<quint32>(at + 4))));
+    case Kind::Bytes: {
+        const char *bytes = get<const char *>(at);
+        return QVariant(QByteArray(bytes + sizeof(quint32),
+                                   qsizetype(get<quint32>(reinterpret_cast<const uchar *>(bytes)))));
+    }
     }
     return QVariant();
 }
@@ -468,18 +515,29 @@ void RecordStore::clear()
 {
     m_rows = 0;
     m_recordSize = 0;
+    m_rowsPerBlock = 1;
+    m_blockMagic = 0;
+    m_blockShift = 0;
+    m_lastBlockRows = 0;
     m_columns.clear();
-    m_columns.shrink_to_fit();
-    std::free(m_data);
-    m_data = nullptr;
-    std::free(m_arena);
-    m_arena = nullptr;
-    m_arenaSize = 0;
+    for (uchar *block : m_recordBlocks)
+        BlockPool::give(reinterpret_cast<char *>(block));
+    m_recordBlocks.clear();
+    for (char *block : m_textBlocks)
+        BlockPool::give(block);
+    m_textBlocks.clear();
+    for (char *large : m_largeTexts)
+        std::free(large);
+    m_largeTexts.clear();
+    m_largeBytes = 0;
+    m_textFree = nullptr;
+    m_textLeft = 0;
+    m_unreadable.clear();
 }
 
 qint64 RecordStore::memoryUsage() const
 {
-    return qint64(m_recordSize * size_t(m_rows)) + qint64(m_arenaSize)
+    return qint64((m_recordBlocks.size() + m_textBlocks.size()) * BlockPool::BlockSize) + m_largeBytes
         + qint64(m_columns.capacity() * sizeof(Column));
 }
 

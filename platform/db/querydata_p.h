@@ -17,9 +17,12 @@ typedef struct pg_result PGresult;
 namespace kovar::db {
 
 // The rows of a result as read, one fixed-width record per row: a null bitmap, then each
-// column in its natural binary form (4 or 8 bytes); text and bytes sit in one shared arena and
-// the record holds their offset and length. A row walk reads memory in order, and the whole
-// result costs about the size of its values. Nothing here changes after load().
+// column in its natural binary form (4 or 8 bytes); a text or bytes value sits in a text block,
+// prefixed by its length, and the record holds its address. Records and texts live in blocks of
+// the shared BlockPool, filled in order as the rows arrive (the row count is not known before
+// the last one), so a row walk reads memory in order, the whole result costs about the size of
+// its values, and an opening reuses the blocks that an earlier one gave back instead of
+// touching fresh memory. Nothing here changes after finish().
 //
 // The typed readers below are inline so that a field read in a walk over the rows costs a few
 // loads; each one expects a cell that is not null and of a kind that holds its type.
@@ -32,8 +35,17 @@ public:
     RecordStore(const RecordStore &) = delete;
     RecordStore &operator=(const RecordStore &) = delete;
     ~RecordStore() { clear(); }
+    void swap(RecordStore &other) noexcept;
 
-    void load(PGresult *result, const std::vector<Kind> &kinds, const std::vector<DataType> &types);
+    // Loading: start() with the columns, append() every row in order, finish() once after the
+    // last. finish() throws DbError (22007) when a date or time could not be read, which leaves
+    // the store empty.
+    void start(const std::vector<Kind> &kinds, const std::vector<DataType> &types);
+    void append(const PGresult *result, int row);
+    void finish();
+    // The three steps over every row of a whole result.
+    void load(const PGresult *result, const std::vector<Kind> &kinds, const std::vector<DataType> &types);
+
     int rowCount() const { return m_rows; }
     int columnCount() const { return int(m_columns.size()); }
     Kind kind(int column) const { return m_columns[size_t(column)].kind; }
@@ -54,12 +66,12 @@ public:
     QDateTime dateTime(int row, int column) const { return localDateTime(get<qint64>(cell(row, column))); }
     QString text(int row, int column) const
     {
-        const uchar *at = cell(row, column);
-        return decodeText(m_arena + get<quint32>(at), qsizetype(get<quint32>(at + 4)));
+        const char *at = get<const char *>(cell(row, column));
+        return decodeText(at + sizeof(quint32), qsizetype(get<quint32>(reinterpret_cast<const uchar *>(at))));
     }
 
     void clear();
-    // Bytes held by the records and the arena, for the benchmark's memory estimate.
+    // Bytes held by the records and the texts, for the benchmark's memory estimate.
     qint64 memoryUsage() const;
 
     static Kind kindForOid(unsigned int oid);
@@ -83,16 +95,34 @@ private:
         std::memcpy(&value, at, sizeof(T));
         return value;
     }
-    const uchar *record(int row) const { return m_data + size_t(row) * m_recordSize; }
+    // The block of a row is row / m_rowsPerBlock, computed as a multiplication by the divisor's
+    // reciprocal (exact for every int row), as a walk reads it for every field.
+    const uchar *record(int row) const
+    {
+        const size_t block = size_t((quint64(quint32(row)) * m_blockMagic) >> m_blockShift);
+        return m_recordBlocks[block] + (size_t(row) - block * m_rowsPerBlock) * m_recordSize;
+    }
     const uchar *cell(int row, int column) const { return record(row) + m_columns[size_t(column)].offset; }
+    uchar *newRecord();
+    // Room for a length prefix and `bytes` more; commitText() then keeps what was written.
+    char *textRoom(size_t bytes);
+    void commitText(char *at, size_t bytes);
+    void parseInto(uchar *record, const PGresult *result, int row);
 
     int m_rows = 0;
     size_t m_recordSize = 0;
+    size_t m_rowsPerBlock = 1;
+    quint64 m_blockMagic = 0;
+    unsigned int m_blockShift = 0;
+    size_t m_lastBlockRows = 0;     // records written into the last block
     std::vector<Column> m_columns;
-    // Raw blocks: the records are written once, field by field, so nothing is cleared first.
-    uchar *m_data = nullptr;
-    char *m_arena = nullptr;
-    size_t m_arenaSize = 0;
+    std::vector<uchar *> m_recordBlocks;
+    std::vector<char *> m_textBlocks;
+    std::vector<char *> m_largeTexts; // values too big to share a block, one allocation each
+    qint64 m_largeBytes = 0;
+    char *m_textFree = nullptr;     // the free end of the last text block
+    size_t m_textLeft = 0;
+    QByteArray m_unreadable;        // the first date or time that is neither ISO nor infinity
 };
 
 // One record of the dataset. `base` is the record as read (a store row when >= 0, else overlay

@@ -27,6 +27,7 @@
 //   dataset-grid     Query::open() and Query::valueAt(row, column) of every cell, as the table
 //                    model behind a grid reads it.
 
+#include <bench/benchtarget.h>
 #include <platform/db/database.h>
 #include <platform/db/field.h>
 #include <platform/db/query.h>
@@ -533,6 +534,10 @@ int main(int argc, char **argv)
     std::printf("row storage %.1f MB; values as text %.1f MB (ratio %.2f), values in binary form %.1f MB (ratio %.2f; target <= 2)\n",
                 storage / 1048576.0, text / 1048576.0, double(storage) / double(text), natural / 1048576.0,
                 double(storage) / double(natural));
+    kovar::bench::printTarget("dataset.wall_ratio", double(sides[4].wall) / double(reference.wall), "<=", 1.3,
+                              "open + typed walk of the dataset / bare libpq fetch parsed to native types, wall time");
+    kovar::bench::printTarget("dataset.storage_ratio", double(storage) / double(natural), "<=", 2,
+                              "memory of the open dataset's rows / the values' binary size");
     q.close();
     smallOpenCost(2000);
     statementGuardCost(conn, 2000);
