@@ -144,7 +144,6 @@ void Query::load(ResultPtr result)
 void Query::take(OpeningRows &opening)
 {
     Database &db = database();
-        throw DbError(QStringLiteral("The statement returns no rows to open"), QString(), text);
     opening.store().finish();
     d->reset();
     d->types = opening.types();
