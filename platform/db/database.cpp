@@ -518,14 +518,10 @@ PGresult *Database::runPipelined(const QByteArray &text, const Params *params, b
     PGresult *results[3] = {nullptr, nullptr, nullptr};
     int index = 0;
     int emptyReads = 0;
-    bool singleRowAsked = false;
-    // Each statement's results end with a null; the sync result closes the pipeline.
+    // Each statement's results end with a null; the sync result closes the pipeline. Inside the
+    // pipeline the statement's rows come as one result, which the stream takes whole: single-row
+    // mode asked for between the pipeline's statements could stay in force for a later pipeline.
     while (sent && PQstatus(m_conn) == CONNECTION_OK && emptyReads < 4) {
-        // The statement's turn has come once the savepoint's results are read.
-        if (stream && index == 1 && !singleRowAsked) {
-            PQsetSingleRowMode(m_conn);
-            singleRowAsked = true;
-        }
         PGresult *next = PQgetResult(m_conn);
         if (!next) {
             ++index;
@@ -606,15 +602,55 @@ void Database::observe(const QByteArray &serverText, const Params *params)
 
 namespace {
 
+// Appends the row of a single-row result to a result being gathered.
+bool appendRow(PGresult *gathered, const PGresult *single)
+{
+    const int row = PQntuples(gathered);
+    for (int c = 0; c < PQnfields(single); ++c) {
+        const bool null = PQgetisnull(single, 0, c);
+        if (!PQsetvalue(gathered, row, c, null ? nullptr : PQgetvalue(single, 0, c), null ? -1 : PQgetlength(single, 0, c)))
+            return false;
+    }
+    return true;
+}
+
 // Reads the results of the next statement of a pipeline up to its end marker; keeps the first.
+// libpq keeps single-row mode asked for by an earlier statement outside a pipeline in force for
+// the first statement of the next pipeline: such rows are gathered into one result again.
 ResultPtr nextPipelineResult(PGconn *conn)
 {
     ResultPtr first;
+    bool gathering = false;
     while (PGresult *next = PQgetResult(conn)) {
-        if (!first)
-            first.reset(next);
-        else
+        const ExecStatusType status = PQresultStatus(next);
+        if (!first) {
+            if (status == PGRES_SINGLE_TUPLE) {
+                first.reset(PQcopyResult(next, PG_COPYRES_ATTRS | PG_COPYRES_TUPLES));
+                PQclear(next);
+                gathering = first != nullptr;
+            } else {
+                first.reset(next);
+            }
+            continue;
+        }
+        if (gathering && status == PGRES_SINGLE_TUPLE) {
+            gathering = appendRow(first.get(), next);
             PQclear(next);
+            continue;
+        }
+        if (gathering && status == PGRES_TUPLES_OK) {
+            // The end of the rows: the gathered result stands for it, as a complete one.
+            PQclear(next);
+            gathering = false;
+            continue;
+        }
+        if (gathering && status != PGRES_TUPLES_OK) {
+            // The statement failed after some rows: its failure is the outcome.
+            first.reset(next);
+            gathering = false;
+            continue;
+        }
+        PQclear(next);
     }
     return first;
 }
