@@ -30,6 +30,7 @@ private slots:
     void failureSurfacesWhereItsQueryIsAsked();
     void untypedNullParameterIsTypedAgain();
     void observerSeesEveryStatementOnce();
+    void batchAfterAStreamedOpenGetsEveryRow();
 
 private:
     std::unique_ptr<Query> query(const QString &sql, const QVariant &value = QVariant());
@@ -94,6 +95,27 @@ void TestQueryBatch::opensEveryQueryInOneRoundTrip()
     QVERIFY(none->isEmpty());
     QCOMPARE(all->recordCount(), 5);
     QCOMPARE(db.inTransaction(), inTransaction);
+}
+
+// A dataset opened on its own reads its rows one at a time; the batch that follows must still
+// get each of its results whole (libpq keeps the row-at-a-time mode for a following pipeline).
+void TestQueryBatch::batchAfterAStreamedOpenGetsEveryRow()
+{
+    auto before = query("select id from items order by id");
+    before->open();
+    QCOMPARE(before->recordCount(), 5);
+    auto all = query("select id, name from items order by id");
+    auto one = query("select name from items where id = :id", 3);
+    QueryBatch batch;
+    batch.add(*all);
+    batch.add(*one);
+    batch.open();
+    batch.require(*all);
+    batch.require(*one);
+    QCOMPARE(all->recordCount(), 5);
+    all->last();
+    QCOMPARE(all->fieldByName("name")->asString(), QStringLiteral("item 5"));
+    QCOMPARE(one->fieldByName("name")->asString(), QStringLiteral("item 3"));
 }
 
 void TestQueryBatch::failureSurfacesWhereItsQueryIsAsked_data()
