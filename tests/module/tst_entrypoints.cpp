@@ -60,7 +60,9 @@ void tst_EntryPoints::runModule(kovar::test::HostConnection &host)
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (auto *screen = qobject_cast<QDialog *>(w); screen && screen->isVisible() && screen->isModal()) {
                 modalScreen = screen->objectName();
-                screen->reject();
+                // Queued: the screen can be up while its data still loads, before exec() has
+                // entered its loop; a close that comes then would leave the loop running.
+                QMetaObject::invokeMethod(screen, &QDialog::reject, Qt::QueuedConnection);
                 closer.stop();
             }
         }
