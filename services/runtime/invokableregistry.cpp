@@ -6,52 +6,17 @@
 
 namespace kovar::soap {
 
-namespace {
-// A plain pointer: it must stay readable while the library's static objects are destroyed.
-InvokableRegistry *s_registry = nullptr;
-} // namespace
-
 InvokableRegistry::InvokableRegistry()
     : QObject(QCoreApplication::instance())
 {
     setObjectName(QStringLiteral("InvokableRegistry"));
 }
 
-InvokableRegistry::~InvokableRegistry()
-{
-    if (s_registry == this)
-        s_registry = nullptr;
-}
-
-InvokableRegistry &InvokableRegistry::instance()
-{
-    if (!s_registry)
-        s_registry = new InvokableRegistry;
-    return *s_registry;
-}
-
-InvokableRegistry *InvokableRegistry::existing()
-{
-    return s_registry;
-}
+InvokableRegistry::~InvokableRegistry() = default;
 
 bool InvokableRegistry::registerUnit(const QString &unit, const QList<InterfaceDescription> &interfaces)
 {
-    if (m_units.contains(unit))
-        return false;
-    m_units.insert(unit, interfaces);
-    m_order.append(unit);
-    return true;
-}
-
-void InvokableRegistry::unregisterUnit(const QString &unit)
-{
-    if (!s_registry)
-        return;
-    s_registry->m_units.remove(unit);
-    s_registry->m_order.removeAll(unit);
-    if (s_registry->m_units.isEmpty())
-        delete s_registry;
+    return addUnit(unit, interfaces);
 }
 
 const InterfaceDescription &InvokableRegistry::interface(const QString &unit, const QString &name) const

@@ -2,6 +2,8 @@
 
 #include "typecatalog.h"
 
+#include "unitregistry.h"
+
 #include <QMap>
 #include <QObject>
 #include <QStringList>
@@ -15,34 +17,28 @@ namespace kovar::soap {
 // module loads and emptied when it unloads; the classes of different units never clash, since
 // each unit has its own catalog. While it holds anything it is a child of the application object,
 // named "RemotableTypeRegistry", with the properties `units` and `typeCount`.
-class RemotableTypeRegistry : public QObject
+class RemotableTypeRegistry : public QObject, public UnitRegistry<RemotableTypeRegistry, std::shared_ptr<const TypeCatalog>>
 {
     Q_OBJECT
     Q_PROPERTY(QStringList units READ units)
     Q_PROPERTY(int typeCount READ typeCount)
 
 public:
-    static RemotableTypeRegistry &instance();
-    static RemotableTypeRegistry *existing();
 
     // Registers a unit's catalog; a unit already registered is left as it is.
     bool registerUnit(std::shared_ptr<const TypeCatalog> catalog);
-    static void unregisterUnit(const QString &unit);
 
-    bool contains(const QString &unit) const { return m_units.contains(unit); }
     // Throws SoapError when the unit is not registered.
     std::shared_ptr<const TypeCatalog> catalog(const QString &unit) const;
 
-    QStringList units() const { return m_order; }
     int typeCount() const;
 
     ~RemotableTypeRegistry() override;
 
 private:
+    friend class UnitRegistry<RemotableTypeRegistry, std::shared_ptr<const TypeCatalog>>;
     RemotableTypeRegistry();
 
-    QMap<QString, std::shared_ptr<const TypeCatalog>> m_units;
-    QStringList m_order;
 };
 
 } // namespace kovar::soap
