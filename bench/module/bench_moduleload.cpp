@@ -10,6 +10,7 @@
 // comes from the deployment settings, as for the host.
 
 #include <bench/benchtarget.h>
+#include <bench/hostwindow.h>
 #include <host/hostsession.h>
 #include <host/moduleloader.h>
 
@@ -139,6 +140,10 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The user opens the screen from the host's window, which is on the screen by then.
+    double hostSetUpMs = 0;
+    const auto hostWindow = kovar::bench::showHostWindow(&hostSetUpMs);
+
     PaintWatcher watcher;
     app.installEventFilter(&watcher);
     watcher.arm();
@@ -186,6 +191,7 @@ int main(int argc, char **argv)
     const double firstShowing = painted - synced;
 
     std::printf("company %d, %d rows in the browser, %d re-queries\n", company, rows, runs);
+    std::printf("host window shown first (one-time font and style set-up, not counted): %.1f ms\n", hostSetUpMs);
     std::printf("dlopen of the module:                         %8.1f ms\n", loaded);
     std::printf("DBSync:                                       %8.1f ms\n", synced - loaded);
     std::printf("ex_solicitacao_compra_usuario (until return): %8.1f ms\n", returned - synced);

@@ -6,6 +6,7 @@
 // boxes, and prints the statement's plan.
 
 #include <bench/benchtarget.h>
+#include <bench/hostwindow.h>
 #include <purchasing/tf_solicitacaocompralote.h>
 
 #include <platform/db/database.h>
@@ -173,9 +174,13 @@ int main(int argc, char **argv)
         kovar::session::DataModule_Library = &module;
         module.Database1().adoptHandle(browserConn);
 
+        double hostSetUpMs = 0;
+        const auto hostWindow = kovar::bench::showHostWindow(&hostSetUpMs);
+
         QElapsedTimer showTimer;
         showTimer.start();
         kovar::purchasing::TF_SolicitacaoCompraLote screen;
+        const double createMs = showTimer.nsecsElapsed() / 1e6;
         screen.show(); // FormShow: company, default period, first query
         const double showMs = showTimer.nsecsElapsed() / 1e6;
 
@@ -206,7 +211,8 @@ int main(int argc, char **argv)
                     qPrintable(mainTable.paramByName("data_inicial").value().toString()),
                     qPrintable(mainTable.paramByName("data_final").value().toString()), options.runs);
         std::printf("rows: bare %d, browser %d\n", bareRows, browserRows);
-        std::printf("first showing (FormShow with its first query): %.1f ms\n", showMs);
+        std::printf("host window shown first (the process's one-time font and style set-up): %.1f ms\n", hostSetUpMs);
+        std::printf("first showing (FormShow with its first query): %.1f ms (creation %.1f ms)\n", showMs, createMs);
         std::printf("bare statement over libpq, median:     %8.2f ms\n", median(bareTimes));
         std::printf("browser re-query (params, open, model): %8.2f ms\n", median(browserTimes));
         std::printf("ratio browser / bare:                   %8.3f (target <= 1.25)\n",
