@@ -31,6 +31,9 @@ begin
     if not pg_has_role(v_login, 'kovar_user', 'MEMBER') then
       execute format('grant kovar_user to %I', v_login);
     end if;
+    -- A login sends the role password as a bound value; a server that logs its statements must
+    -- not write the values beside them.
+    execute format('alter role %I set log_parameter_max_length = 0', v_login);
   end loop;
 end;
 $$;

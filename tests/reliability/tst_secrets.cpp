@@ -60,6 +60,7 @@ private slots:
     void connectionFailuresNameNoSecret_data();
     void connectionFailuresNameNoSecret();
     void rolePasswordFileIsTheOwnersOnly();
+    void loginsKeepBoundValuesOutOfTheServerLog();
 
 private:
     // The passwords in force for this run: the role password and the probe.
@@ -259,5 +260,27 @@ void tst_Secrets::rolePasswordFileIsTheOwnersOnly()
     QVERIFY2(!(file.permissions() & others), qPrintable(file.filePath() + QStringLiteral(" can be read by others")));
 }
 
+// The role password travels as a bound value of the role call. Should an administrator turn the
+// server's statement log on, the sessions of every login write their statements without values.
+void tst_Secrets::loginsKeepBoundValuesOutOfTheServerLog()
+{
+    const QStringList logins = adminScalar(QStringLiteral(
+        "select string_agg(rolname, ' ' order by rolname) from pg_roles"
+        " where rolcanlogin and not rolsuper and pg_has_role(oid, 'kovar_user', 'MEMBER')")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QVERIFY(logins.size() >= 2);
+    for (const QString &login : logins) {
+        const QString setting = adminScalar(QStringLiteral(
+            "select coalesce((select string_agg(c, ',') from pg_db_role_setting s, unnest(s.setconfig) c"
+            "                  where s.setdatabase = 0 and s.setrole = (select oid from pg_roles where rolname = '%1')), '')").arg(login));
+        QVERIFY2(setting.contains(QLatin1String("log_parameter_max_length=0")), qPrintable(login));
+    }
+
+    // And a session of the application login starts with it.
+    ConnPtr session(PQconnectdb(TestDatabase::instance().conninfo().toUtf8().constData()));
+    QCOMPARE(PQstatus(session.get()), CONNECTION_OK);
+    QCOMPARE(kovar::test::scalar(session.get(), QStringLiteral("show log_parameter_max_length")), QStringLiteral("0"));
+}
+
 QTEST_MAIN(tst_Secrets)
 #include "tst_secrets.moc"
+
