@@ -1,5 +1,7 @@
 #include "editorfixture.h"
 
+#include <QTimeZone>
+
 #include <purchasing/lotbrowserstatements.h>
 
 #include <platform/db/query.h>
@@ -81,6 +83,14 @@ void EditorFixture::clean()
 void EditorFixture::setConfig(const QString &column, int value)
 {
     exec(QStringLiteral("update kovar.config_kovar set %1 = %2").arg(column).arg(value));
+}
+
+QString EditorFixture::moduleNow()
+{
+    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    if (zone.isEmpty())
+        return QStringLiteral("localtimestamp");
+    return QStringLiteral("(clock_timestamp() AT TIME ZONE '%1')").arg(zone);
 }
 
 QString EditorFixture::scalar(const QString &sql) const

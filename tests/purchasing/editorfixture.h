@@ -52,6 +52,9 @@ public:
     void setConfig(const QString &column, int value);
     QString scalar(const QString &sql) const;
     void exec(const QString &sql) const;
+    // The moment the module's session calls now, as an expression for the fixture's own session:
+    // the module reads the server clock in the workstation's zone, the fixture in the server's.
+    static QString moduleNow();
 
     // The browser's query of one loose request, opened on `id`.
     kovar::db::Query &openLoose(int id);

@@ -308,9 +308,10 @@ void tst_Detalhe_Solicitacao_Compra_Usuario::stockPanel()
     }
     const QString current =
         StockFigures::format(m_fixture
-                                 ->scalar(QStringLiteral("select kovar_mat.estoque_atual_almoxarifado(%1, %2, localtimestamp)")
+                                 ->scalar(QStringLiteral("select kovar_mat.estoque_atual_almoxarifado(%1, %2, %3)")
                                               .arg(material)
-                                              .arg(EditorFixture::Warehouse))
+                                              .arg(EditorFixture::Warehouse)
+                                              .arg(EditorFixture::moduleNow()))
                                  .toDouble());
     alter(id, [&](Editor &e) {
         QCOMPARE(child<QLabel>(e, "stEstoqueInicial")->text(), current);

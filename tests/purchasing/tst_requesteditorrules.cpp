@@ -311,9 +311,10 @@ void tst_RequestEditorRules::stockFigures()
     request.codigoEmpresa = 1;
     const StockFigures::Values values = StockFigures::read(request);
     const double current = m_fixture
-                               ->scalar(QStringLiteral("select kovar_mat.estoque_atual_almoxarifado(%1, %2, localtimestamp)")
+                               ->scalar(QStringLiteral("select kovar_mat.estoque_atual_almoxarifado(%1, %2, %3)")
                                             .arg(EditorFixture::StockMaterial)
-                                            .arg(EditorFixture::Warehouse))
+                                            .arg(EditorFixture::Warehouse)
+                                            .arg(EditorFixture::moduleNow()))
                                .toDouble();
     QVERIFY(current != 0);
     QCOMPARE(values[0], current);
