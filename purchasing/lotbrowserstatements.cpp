@@ -93,7 +93,14 @@ QStringList unchangedSinceRead(const QStringList &columns)
             old = QStringLiteral("date_trunc('day', CAST(%1 AS timestamp))").arg(old);
         else if (TimestampColumns.contains(column))
             old = QStringLiteral("CAST(%1 AS timestamp(0))").arg(old);
-        lines << QStringLiteral("  AND %1 IS NOT DISTINCT FROM %2").arg(column, old);
+        // The request's codigo_objeto_custo is written from its budget cost object: after a save
+        // the row holds that value while the record still shows the one it read, and a second
+        // save of the same record must find the row it wrote.
+        if (column == QLatin1String("codigo_objeto_custo"))
+            lines << QStringLiteral("  AND (%1 IS NOT DISTINCT FROM %2 OR %1 IS NOT DISTINCT FROM :old_codigo_objeto_custo_orcamento)")
+                         .arg(column, old);
+        else
+            lines << QStringLiteral("  AND %1 IS NOT DISTINCT FROM %2").arg(column, old);
     }
     return lines;
 }

@@ -15,6 +15,7 @@
 #include <platform/db/field.h>
 #include <platform/db/query.h>
 #include <platform/db/dberror.h>
+#include <platform/ui/dbedit.h>
 #include <platform/ui/desktopservices.h>
 #include <platform/ui/exceptionguard.h>
 #include <platform/ui/flatbutton.h>
@@ -692,7 +693,13 @@ void tst_LostConnection::requestSaveInterrupted()
         onEditor(screen, open, [&](TF_Detalhe_Solicitacao_Compra_Usuario &editor) {
             kovar::db::Query &request = *editor.MainTable;
             if (newRequest) {
-                request.setFieldValue(QStringLiteral("CODIGO_MATERIAL"), m_material);
+                // Leaving the material field checks the material and fills its family and group.
+                auto *material = editor.findChild<kovar::ui::DbEdit *>(QStringLiteral("DBEdit2"));
+                QVERIFY(material);
+                material->setFocus();
+                QTest::keyClicks(material, QString::number(m_material));
+                editor.findChild<QWidget *>(QStringLiteral("DBEdit3"))->setFocus();
+                QCOMPARE(request.fieldValue(QStringLiteral("CODIGO_FAMILIA")).isNull(), false);
                 request.setFieldValue(QStringLiteral("QUANTIDADE"), 4);
                 request.fieldByName(QStringLiteral("PREVISAO_ENTREGA"))
                     ->setAsDateTime(QDateTime(QDate::currentDate().addDays(7), QTime(0, 0)));
@@ -838,7 +845,7 @@ void tst_LostConnection::attachmentUploadInterrupted()
     QCOMPARE(afterFault, QStringLiteral("0 -"));
     checkSessionPrepared();
     QVERIFY(stillOpen);
-    QCOMPARE(m_shownAll.size(), 1);
+    QVERIFY2(m_shownAll.size() == 1, qPrintable(m_shownAll.join(QLatin1Char('\n'))));
     QCOMPARE(listedAfterRepeat, 1);
     QCOMPARE(adminScalar(stored), QStringLiteral("1 ") + QString::fromLatin1(
         QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
