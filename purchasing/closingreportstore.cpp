@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace kovar::purchasing {
@@ -90,15 +91,13 @@ void ClosingReportStore::store(int lot) const
     own.close();
     writeReport(lot, own.fileName());
     const QByteArray content = readFile(own.fileName());
-    // The common name then holds this report, left in place for the user.
-    if (QFile::exists(fileName) && !QFile::remove(fileName))
+    // The common name then holds this report, left in place for the user; it is replaced in one
+    // step, so that a session writing it at the same moment finds no half-written file.
+    QSaveFile common(fileName);
+    if (!common.open(QIODevice::WriteOnly) || common.write(content) != content.size() || !common.commit())
         throw kovar::session::SessionError(
-            QStringLiteral("Não foi possível substituir o relatório \"%1\".").arg(QDir::toNativeSeparators(fileName)));
-    if (!own.rename(fileName))
-        throw kovar::session::SessionError(
-            QStringLiteral("Não foi possível gravar o relatório \"%1\": %2").arg(QDir::toNativeSeparators(fileName),
-                                                                                own.errorString()));
-    own.setAutoRemove(false);
+            QStringLiteral("Não foi possível substituir o relatório \"%1\": %2").arg(QDir::toNativeSeparators(fileName),
+                                                                                    common.errorString()));
     update(lot, &content);
 }
 

@@ -458,6 +458,13 @@ QStringList LotBrowserStatements::funcionarioDoUsuario()
             QStringLiteral(" WHERE UPPER(username) = UPPER(:username) ")};
 }
 
+QStringList LotBrowserStatements::bloqueioDoLote()
+{
+    return {QStringLiteral("SELECT id_solicitacao_lote FROM kovar_mat.solicitacao_lote"),
+            QStringLiteral(" WHERE id_solicitacao_lote = CAST(:id_solicitacao_lote AS integer)"),
+            QStringLiteral("   FOR NO KEY UPDATE")};
+}
+
 QStringList LotBrowserStatements::cabecalhoDoLoteNasSolicitacoes()
 {
     return {QStringLiteral("UPDATE kovar_mat.solicitacao_compra SET"),

@@ -49,6 +49,10 @@ public:
     // The employee whose database login is :username, compared without regard to case.
     static QStringList funcionarioDoUsuario();
 
+    // Locks the row of lot :id_solicitacao_lote for its save, against the writers of its
+    // requests (see lotStillOpen); no row when the lot is gone.
+    static QStringList bloqueioDoLote();
+
     // Copies the six shared header values of a lot onto every request of the lot.
     static QStringList cabecalhoDoLoteNasSolicitacoes();
 
