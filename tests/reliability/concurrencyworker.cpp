@@ -319,6 +319,12 @@ void Worker::closeOrReopenLot(bool reopening)
     requests.setSql(kovar::purchasing::LotDetailStatements::solicitacaoCompra());
     requests.paramByName(QStringLiteral("ID_SOLICITACAO_LOTE")).setAsInteger(id);
     requests.open();
+    if (requests.isEmpty()) {
+        // Another session removed the lot's requests since the list was read: the command would
+        // only say that the lot has none.
+        write({operation, QStringLiteral("C%1").arg(id), seen, written, QStringLiteral("gone"), QString()});
+        return;
+    }
     kovar::framework::TF_DetailGrid5 detail;
     detail.MainTable = &main;
     kovar::purchasing::LotDetailClosingSeam seam(detail, requests, nullptr, {});
