@@ -4,7 +4,8 @@
 // attachment upload, a search in a search dialog, and a re-query of the lot browser. Each time the
 // committed data stay as they were, nothing is half-written, the error window says what happened
 // (once), and the module works again: the window opens a new session, and the user repeats the
-// action, which then succeeds.
+// action, which then succeeds. Two neighbours of these faults are here too: another user changed
+// the lot, or closed it, while the user was working on it.
 
 #include <framework/detailoperations.h>
 #include <framework/search/searchdialogs.h>
@@ -114,6 +115,7 @@ private slots:
     void lotScreenSaveInterrupted_data();
     void lotScreenSaveInterrupted();
     void lotScreenSaveConflictChangesNothing();
+    void requestOfALotClosedMeanwhileIsRefused();
     void requestSaveInterrupted_data();
     void requestSaveInterrupted();
     void closingInterrupted_data();
@@ -657,6 +659,31 @@ void tst_LostConnection::lotScreenSaveConflictChangesNothing()
     QVERIFY2(m_shownAll.isEmpty(), qPrintable(m_shownAll.join(QLatin1Char('\n'))));
     QCOMPARE(lotState(), QStringLiteral("%1 DEPOIS | %1 DEPOIS, %1 DEPOIS, %1 DEPOIS").arg(m_warehouses.last()));
     QCOMPARE(adminScalar(description), QStringLiteral("OUTRO USUARIO"));
+}
+
+// Another user closed the lot while the request editor showed one of its requests: the save is
+// refused as a change of another user, and the request stays as the closing found it.
+void tst_LostConnection::requestOfALotClosedMeanwhileIsRefused()
+{
+    const QString before = requestsState();
+    QString shown, afterRefusal;
+    bool stillOpen = false;
+    onLotScreen([&](TF_SolicitacaoCompraLoteDetalhe &screen) {
+        onEditor(screen, [&] { screen.btnModificaSolicitacao()->click(); }, [&](TF_Detalhe_Solicitacao_Compra_Usuario &editor) {
+            editor.MainTable->setFieldValue(QStringLiteral("OBSERVACAO"), QStringLiteral("DEPOIS"));
+            kovar::test::exec(m_admin.get(), QStringLiteral(
+                "update kovar_mat.solicitacao_lote set usuario_fechamento = 'maria', data_fechamento = localtimestamp(0)"
+                " where id_solicitacao_lote = %1").arg(m_lot));
+            editor.B_Grava()->click();
+            shown = m_shownAll.join(QLatin1Char('\n'));
+            afterRefusal = requestsState();
+            stillOpen = editor.isVisible();
+        });
+    });
+    QVERIFY2(shown.startsWith(kovar::db::DbError::RecordChangedMessage), qPrintable(shown));
+    QCOMPARE(afterRefusal, before);
+    QVERIFY(stillOpen);
+    QCOMPARE(requestsState(), before);
 }
 
 void tst_LostConnection::requestSaveInterrupted_data()
