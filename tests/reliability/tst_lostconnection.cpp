@@ -9,6 +9,7 @@
 
 #include <framework/detailoperations.h>
 #include <framework/search/searchdialogs.h>
+#include <framework/search/tf_pesquisaglobal2.h>
 #include <framework/search/tf_pesquisaglobal5.h>
 #include <module/lotbrowserfactory.h>
 #include <module/moduleapplication.h>
@@ -121,6 +122,7 @@ private slots:
     void closingInterrupted_data();
     void closingInterrupted();
     void attachmentUploadInterrupted();
+    void searchInterrupted_data();
     void searchInterrupted();
 
 private:
@@ -878,41 +880,67 @@ void tst_LostConnection::attachmentUploadInterrupted()
         QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
 }
 
-// A word search in the search dialog of the lot screen's warehouse field.
+void tst_LostConnection::searchInterrupted_data()
+{
+    QTest::addColumn<bool>("fromLotScreen");
+    QTest::newRow("the lot screen's warehouse search (a single match is taken)") << true;
+    QTest::newRow("the word search of the plain search dialog") << false;
+}
+
+// A word search in a search dialog: the lot screen's warehouse search, and the plain dialog that
+// shares its word search.
 void tst_LostConnection::searchInterrupted()
 {
+    QFETCH(bool, fromLotScreen);
     const QString name = adminScalar(QStringLiteral("select nome from kovar_mat.almoxarifado where codigo_almoxarifado = %1")
                                          .arg(m_warehouses.last()));
-    auto *dialog = kovar::framework::F_PesquisaGlobal5;
+    kovar::framework::WordSearchDialog *dialog = fromLotScreen
+        ? static_cast<kovar::framework::WordSearchDialog *>(kovar::framework::F_PesquisaGlobal5)
+        : static_cast<kovar::framework::WordSearchDialog *>(kovar::framework::F_PesquisaGlobal2);
     QVERIFY(dialog);
     bool interrupted = false;
     bool stillOpen = false;
     bool searched = false;
     QString shownAtFault;
     QVariant picked;
-    onLotScreen([&](TF_SolicitacaoCompraLoteDetalhe &screen) {
-        ModalScript script([&](QDialog *window) {
-            const auto closeAfter = qScopeGuard([window] {
-                if (window->isVisible())
-                    window->reject();
-            });
-            QCOMPARE(window, static_cast<QDialog *>(dialog));
-            dialog->Word_Search()->setFocus();
-            dialog->Word_Search()->setText(name);
-            interrupted = interruptWhileBlocked(QStringLiteral("lock table kovar_mat.almoxarifado in access exclusive mode"),
-                                                [&] { QTest::keyClick(dialog->Word_Search(), Qt::Key_Return); });
-            shownAtFault = m_shownAll.join(QLatin1Char('\n'));
-            stillOpen = dialog->isVisible();
-            // Searching again finds the one warehouse and takes it.
-            dialog->Word_Search()->setFocus();
-            QTest::keyClick(dialog->Word_Search(), Qt::Key_Return);
-            searched = true;
-        }, 50000);
-        screen.btnPesqAlmoxarifado()->click();
+    const auto steps = [&](QDialog *window) {
+        const auto closeAfter = qScopeGuard([window] {
+            if (window->isVisible())
+                window->reject();
+        });
+        QCOMPARE(window, static_cast<QDialog *>(dialog));
+        dialog->Word_Search()->setFocus();
+        dialog->Word_Search()->setText(name);
+        interrupted = interruptWhileBlocked(QStringLiteral("lock table kovar_mat.almoxarifado in access exclusive mode"),
+                                            [&] { QTest::keyClick(dialog->Word_Search(), Qt::Key_Return); });
+        shownAtFault = m_shownAll.join(QLatin1Char('\n'));
+        stillOpen = dialog->isVisible();
+        // Searching again finds the one warehouse; the user takes it (the lot screen's dialog
+        // takes a single match by itself).
+        dialog->Word_Search()->setFocus();
+        QTest::keyClick(dialog->Word_Search(), Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->B_OK()->click();
+        searched = true;
+    };
+    if (fromLotScreen) {
+        onLotScreen([&](TF_SolicitacaoCompraLoteDetalhe &screen) {
+            ModalScript script(steps, 50000);
+            screen.btnPesqAlmoxarifado()->click();
+            QVERIFY(script.ran());
+            QVERIFY(!script.timedOut());
+            picked = screen.lot()->fieldValue(QStringLiteral("CODIGO_ALMOXARIFADO"));
+        });
+    } else {
+        ModalScript script(steps, 50000);
+        act([&] {
+            picked = kovar::framework::F_PesquisaGlobal2->Open(
+                QStringLiteral("SELECT CODIGO_ALMOXARIFADO \"Código\", NOME \"Nome\" FROM KOVAR_MAT.ALMOXARIFADO"), 1, 2, 1,
+                kovar::framework::pgStyle::pgWordSearch);
+        });
         QVERIFY(script.ran());
         QVERIFY(!script.timedOut());
-        picked = screen.lot()->fieldValue(QStringLiteral("CODIGO_ALMOXARIFADO"));
-    });
+    }
     QVERIFY(searched);
     QVERIFY(interrupted);
     QCOMPARE(shownAtFault, TF_Erro::connectionRestoredMessage());
