@@ -22,7 +22,6 @@
 #include <platform/ui/exceptionguard.h>
 #include <platform/ui/flatbutton.h>
 #include <platform/ui/messagerecorder.h>
-#include <purchasing/lotclosingaction.h>
 #include <purchasing/tf_detalhe_solicitacao_compra_usuario.h>
 #include <purchasing/tf_solicitacaocompralote.h>
 #include <purchasing/tf_solicitacaocompralotedetalhe.h>
@@ -59,7 +58,6 @@
 using kovar::db::Query;
 using kovar::framework::DetailOperations;
 using kovar::framework::test::ModalScript;
-using kovar::purchasing::LotClosingAction;
 using kovar::purchasing::TF_Detalhe_Solicitacao_Compra_Usuario;
 using kovar::purchasing::TF_SolicitacaoCompraLote;
 using kovar::purchasing::TF_SolicitacaoCompraLoteDetalhe;
