@@ -115,6 +115,7 @@ private slots:
     void lotScreenSaveInterrupted();
     void lotScreenSaveConflictChangesNothing();
     void requestOfALotClosedMeanwhileIsRefused();
+    void requestAddedDuringALotSaveTakesTheNewHeader();
     void requestSaveInterrupted_data();
     void requestSaveInterrupted();
     void closingInterrupted_data();
@@ -684,6 +685,47 @@ void tst_LostConnection::requestOfALotClosedMeanwhileIsRefused()
     QCOMPARE(afterRefusal, before);
     QVERIFY(stillOpen);
     QCOMPARE(requestsState(), before);
+}
+
+// Another session adds a request to the lot while the user saves a new header: the request
+// writer holds the lot's row, the save waits for it before it copies the header onto the
+// requests, and so the new request gets the new header too.
+void tst_LostConnection::requestAddedDuringALotSaveTakesTheNewHeader()
+{
+    requery();
+    QVERIFY(locateLot());
+    editHeader(m_warehouses.last(), QStringLiteral("DEPOIS"));
+    kovar::test::exec(m_blocker.get(), QStringLiteral("begin"));
+    kovar::test::exec(m_blocker.get(), QStringLiteral("select 1 from kovar_mat.solicitacao_lote"
+                                                      " where id_solicitacao_lote = %1 for share").arg(m_lot));
+    const int pid = PQbackendPID(database1().handle());
+    std::atomic<bool> waited = false;
+    std::thread other([&] {
+        ConnPtr admin = adminConnection();
+        QElapsedTimer clock;
+        clock.start();
+        const QString waiting = QStringLiteral("select count(*) from pg_stat_activity where pid = %1"
+                                               " and wait_event_type = 'Lock'").arg(pid);
+        while (clock.elapsed() < 10000 && !(waited = kovar::test::scalar(admin.get(), waiting) == QLatin1String("1")))
+            QThread::msleep(10);
+        // The other session stores its request with the header it read, and commits.
+        kovar::test::exec(m_blocker.get(), QStringLiteral(
+            "insert into kovar_mat.solicitacao_compra (ano_solicitacao, numero_solicitacao, id_solicitacao_lote,"
+            " codigo_empresa, data, codigo_material, quantidade, tipo, forma, origem, prioridade, codigo_almoxarifado,"
+            " codigo_funcionario, aprovado, uso_interno, previsao_entrega)"
+            " select extract(year from current_date), nextval('kovar_mat.sq_solicitacao_compra'), l.id_solicitacao_lote,"
+            "        l.codigo_empresa, l.data_solicitacao, %2, 1, l.tipo, 1, 'L', l.prioridade, l.codigo_almoxarifado,"
+            "        l.codigo_funcionario, 'P', l.uso_interno, current_date + 7"
+            "   from kovar_mat.solicitacao_lote l where l.id_solicitacao_lote = %1").arg(m_lot).arg(m_material));
+        kovar::test::exec(m_blocker.get(), QStringLiteral("commit"));
+    });
+    bool completed = false;
+    const QString shown = act([&] { saveLot(); }, &completed);
+    other.join();
+    QVERIFY(waited);
+    QCOMPARE(shown, QString());
+    QVERIFY(completed);
+    QCOMPARE(lotState(), QStringLiteral("%1 DEPOIS | %1 DEPOIS, %1 DEPOIS, %1 DEPOIS, %1 DEPOIS").arg(m_warehouses.last()));
 }
 
 void tst_LostConnection::requestSaveInterrupted_data()
