@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace kovar::purchasing {
 
@@ -77,9 +79,25 @@ int ClosingReportStore::writeReport(int lot, const QString &fileName) const
 
 void ClosingReportStore::store(int lot) const
 {
+    // The report is written to a file of this closing's own first and stored from there: two
+    // sessions of one user closing lots at the same moment share the temporary folder, and one
+    // must never store the report that the other just wrote under the common name.
     const QString fileName = reportFile();
-    writeReport(lot, fileName);
-    const QByteArray content = readFile(fileName);
+    QTemporaryFile own(QDir(QDir::tempPath()).filePath(QStringLiteral("Relatorio-XXXXXX.pdf")));
+    if (!own.open())
+        throw kovar::session::SessionError(
+            QStringLiteral("Não foi possível gravar o relatório \"%1\": %2").arg(QDir::toNativeSeparators(fileName),
+                                                                                own.errorString()));
+    own.close();
+    writeReport(lot, own.fileName());
+    const QByteArray content = readFile(own.fileName());
+    // The common name then holds this report, left in place for the user; it is replaced in one
+    // step, so that a session writing it at the same moment finds no half-written file.
+    QSaveFile common(fileName);
+    if (!common.open(QIODevice::WriteOnly) || common.write(content) != content.size() || !common.commit())
+        throw kovar::session::SessionError(
+            QStringLiteral("Não foi possível substituir o relatório \"%1\": %2").arg(QDir::toNativeSeparators(fileName),
+                                                                                    common.errorString()));
     update(lot, &content);
 }
 

@@ -20,7 +20,8 @@ public:
 
     // Writes the report of `lot` into `fileName`; returns the number of requests it lists.
     int writeReport(int lot, const QString &fileName) const;
-    // Writes the report file and stores it in the lot.
+    // Writes the report file and stores it in the lot: the content stored is the one this call
+    // wrote, whatever another session writes into the report file meanwhile.
     void store(int lot) const;
     // Clears the stored report of the lot.
     void clear(int lot) const;

@@ -93,7 +93,14 @@ QStringList unchangedSinceRead(const QStringList &columns)
             old = QStringLiteral("date_trunc('day', CAST(%1 AS timestamp))").arg(old);
         else if (TimestampColumns.contains(column))
             old = QStringLiteral("CAST(%1 AS timestamp(0))").arg(old);
-        lines << QStringLiteral("  AND %1 IS NOT DISTINCT FROM %2").arg(column, old);
+        // The request's codigo_objeto_custo is written from its budget cost object: after a save
+        // the row holds that value while the record still shows the one it read, and a second
+        // save of the same record must find the row it wrote.
+        if (column == QLatin1String("codigo_objeto_custo"))
+            lines << QStringLiteral("  AND (%1 IS NOT DISTINCT FROM %2 OR %1 IS NOT DISTINCT FROM :old_codigo_objeto_custo_orcamento)")
+                         .arg(column, old);
+        else
+            lines << QStringLiteral("  AND %1 IS NOT DISTINCT FROM %2").arg(column, old);
     }
     return lines;
 }
@@ -315,27 +322,43 @@ QStringList LotBrowserStatements::solicitacaoCompraPadrao()
 namespace {
 
 // The request insert of both request queries; only a request of a lot writes its origin (a loose
-// request keeps the one it was created with elsewhere).
+// request keeps the one it was created with elsewhere). A request joins a lot only while the lot
+// is open (see lotStillOpen).
 QStringList requestInsert(bool withOrigem)
 {
     const QString origemColumn = withOrigem ? QStringLiteral(", origem") : QString();
     const QString origemValue = withOrigem ? QStringLiteral(", :origem") : QString();
-    return {QStringLiteral("INSERT INTO kovar_mat.solicitacao_compra"),
-            QStringLiteral("  (ano_solicitacao, numero_solicitacao, codigo_objeto_custo, codigo_material, ano_processo,"),
-            QStringLiteral("   numero_processo, data, quantidade, previsao_entrega, aprovado, autorizante, marca,"),
-            QStringLiteral("   codigo_usuario, tipo, forma, codigo_objeto_custo_orcamento, codigo_empenho, observacao,"),
-            QStringLiteral("   codigo_funcionario, uso_interno, codigo_unidade_medida, codigo_empresa, data_aprovacao,"),
-            QStringLiteral("   prioridade, codigo_almoxarifado, id_solicitacao_lote, sequencial_ordem_servico%1)").arg(origemColumn),
-            QStringLiteral("VALUES"),
-            QStringLiteral("  (:ano_solicitacao, :numero_solicitacao, :codigo_objeto_custo_orcamento, :codigo_material,"),
-            QStringLiteral("   :ano_processo, :numero_processo, :data, :quantidade, :previsao_entrega, :aprovado,"),
-            QStringLiteral("   :autorizante, :marca, :codigo_usuario, :tipo, :forma, :codigo_objeto_custo_orcamento,"),
-            QStringLiteral("   :codigo_empenho, :observacao, :codigo_funcionario, :uso_interno, :codigo_unidade_medida,"),
-            QStringLiteral("   :codigo_empresa, :data_aprovacao, :prioridade, :codigo_almoxarifado, :id_solicitacao_lote,"),
-            QStringLiteral("   :sequencial_ordem_servico%1)").arg(origemValue)};
+    return QStringList{
+               QStringLiteral("INSERT INTO kovar_mat.solicitacao_compra"),
+               QStringLiteral("  (ano_solicitacao, numero_solicitacao, codigo_objeto_custo, codigo_material, ano_processo,"),
+               QStringLiteral("   numero_processo, data, quantidade, previsao_entrega, aprovado, autorizante, marca,"),
+               QStringLiteral("   codigo_usuario, tipo, forma, codigo_objeto_custo_orcamento, codigo_empenho, observacao,"),
+               QStringLiteral("   codigo_funcionario, uso_interno, codigo_unidade_medida, codigo_empresa, data_aprovacao,"),
+               QStringLiteral("   prioridade, codigo_almoxarifado, id_solicitacao_lote, sequencial_ordem_servico%1)").arg(origemColumn),
+               QStringLiteral("SELECT"),
+               QStringLiteral("   :ano_solicitacao, :numero_solicitacao, :codigo_objeto_custo_orcamento, :codigo_material,"),
+               QStringLiteral("   :ano_processo, :numero_processo, :data, :quantidade, :previsao_entrega, :aprovado,"),
+               QStringLiteral("   :autorizante, :marca, :codigo_usuario, :tipo, :forma, :codigo_objeto_custo_orcamento,"),
+               QStringLiteral("   :codigo_empenho, :observacao, :codigo_funcionario, :uso_interno, :codigo_unidade_medida,"),
+               QStringLiteral("   :codigo_empresa, :data_aprovacao, :prioridade, :codigo_almoxarifado, :id_solicitacao_lote,"),
+               QStringLiteral("   :sequencial_ordem_servico%1").arg(origemValue),
+               QStringLiteral("WHERE true")}
+        + LotBrowserStatements::lotStillOpen(QStringLiteral(":id_solicitacao_lote"));
 }
 
 } // namespace
+
+QStringList LotBrowserStatements::lotStillOpen(const QString &lotValue)
+{
+    // The share lock holds the lot's row until the request is committed: a closing waits for it,
+    // and a request written after a closing finds the lot closed. A loose request has no lot.
+    return {QStringLiteral("  AND (CAST(%1 AS integer) IS NULL").arg(lotValue),
+            QStringLiteral("       OR EXISTS (SELECT 1 FROM kovar_mat.solicitacao_lote lote_aberto"),
+            QStringLiteral("                   WHERE lote_aberto.id_solicitacao_lote = CAST(%1 AS integer)").arg(lotValue),
+            QStringLiteral("                     AND lote_aberto.usuario_fechamento IS NULL"),
+            QStringLiteral("                     AND lote_aberto.data_fechamento IS NULL"),
+            QStringLiteral("                     FOR SHARE))")};
+}
 
 QStringList LotBrowserStatements::solicitacaoCompraPadraoInsert()
 {
@@ -377,7 +400,7 @@ QStringList LotBrowserStatements::solicitacaoCompraPadraoModify()
             QStringLiteral("  sequencial_ordem_servico = :sequencial_ordem_servico"),
             QStringLiteral("WHERE ano_solicitacao = :old_ano_solicitacao"),
             QStringLiteral("  AND numero_solicitacao = :old_numero_solicitacao")}
-        + unchangedSinceRead(RequestColumns);
+        + unchangedSinceRead(RequestColumns) + lotStillOpen(QStringLiteral(":old_id_solicitacao_lote"));
 }
 
 QStringList LotBrowserStatements::solicitacaoCompraPadraoDelete()
@@ -385,7 +408,7 @@ QStringList LotBrowserStatements::solicitacaoCompraPadraoDelete()
     return QStringList{QStringLiteral("DELETE FROM kovar_mat.solicitacao_compra"),
                        QStringLiteral("WHERE ano_solicitacao = :old_ano_solicitacao"),
                        QStringLiteral("  AND numero_solicitacao = :old_numero_solicitacao")}
-        + unchangedSinceRead(RequestColumns);
+        + unchangedSinceRead(RequestColumns) + lotStillOpen(QStringLiteral(":old_id_solicitacao_lote"));
 }
 
 QStringList LotBrowserStatements::loteInsert()
@@ -433,6 +456,13 @@ QStringList LotBrowserStatements::funcionarioDoUsuario()
 {
     return {QStringLiteral("SELECT /*PRG# 0000*/ codigo_funcionario FROM KOVAR_RH.Funcionario"),
             QStringLiteral(" WHERE UPPER(username) = UPPER(:username) ")};
+}
+
+QStringList LotBrowserStatements::bloqueioDoLote()
+{
+    return {QStringLiteral("SELECT id_solicitacao_lote FROM kovar_mat.solicitacao_lote"),
+            QStringLiteral(" WHERE id_solicitacao_lote = CAST(:id_solicitacao_lote AS integer)"),
+            QStringLiteral("   FOR NO KEY UPDATE")};
 }
 
 QStringList LotBrowserStatements::cabecalhoDoLoteNasSolicitacoes()

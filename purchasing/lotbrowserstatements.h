@@ -27,10 +27,19 @@ public:
     // One loose request with its descriptions (id_solicitacao_compra), for the request editor.
     static QStringList solicitacaoCompraPadrao();
     static QStringList solicitacaoCompraPadraoInsert();
-    // The insert of a request of a lot, which also writes its origin.
+    // The insert of a request of a lot, which also writes its origin. Both inserts write nothing
+    // when the request's lot is closed (the other-user error).
     static QStringList solicitacaoCompraLoteInsert();
+    // Modify and delete find the request only while it holds the values it was read with, and
+    // while its lot (if any) is open; otherwise they touch no row (the other-user error).
     static QStringList solicitacaoCompraPadraoModify();
     static QStringList solicitacaoCompraPadraoDelete();
+
+    // Condition lines ("  AND ...") that hold while the lot `lotValue` (a parameter such as
+    // ":id_solicitacao_lote", null for a loose request) is open, and that lock the lot's row
+    // against a closing until the transaction ends. The requests of a closed lot are the
+    // approvers': the request writes of the module add, change or remove none.
+    static QStringList lotStillOpen(const QString &lotValue);
 
     // The writes of a lot; the lot date is stored without its time of day.
     static QStringList loteInsert();
@@ -39,6 +48,10 @@ public:
 
     // The employee whose database login is :username, compared without regard to case.
     static QStringList funcionarioDoUsuario();
+
+    // Locks the row of lot :id_solicitacao_lote for its save, against the writers of its
+    // requests (see lotStillOpen); no row when the lot is gone.
+    static QStringList bloqueioDoLote();
 
     // Copies the six shared header values of a lot onto every request of the lot.
     static QStringList cabecalhoDoLoteNasSolicitacoes();

@@ -45,6 +45,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace kovar::purchasing {
 
 namespace {
@@ -1021,11 +1023,18 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_AdicionaAnexoClick()
         Grava();
         Altera();
     }
+    // The list is read again after the upload, or after the user gave up picking a file. A
+    // failed upload stored nothing, so the list stays as it is and the failure goes on, alone,
+    // to the error window: reading again here would report a lost connection a second time,
+    // after the window had already opened a new session.
     struct Reopen
     {
         TF_Detalhe_Solicitacao_Compra_Usuario *screen;
+        int failuresBefore = std::uncaught_exceptions();
         ~Reopen()
         {
+            if (std::uncaught_exceptions() > failuresBefore)
+                return;
             kovar::ui::guard([this] {
                 screen->reopenAnexos();
                 if (!screen->m_qAnexos->isEmpty())

@@ -550,8 +550,21 @@ void TF_SolicitacaoCompraLote::MainTableBeforePost()
     }
     if (q.state() != kovar::db::DataSetState::Edit)
         return;
+    lockLotRow();
     recountLot();
     rewriteLotHeaderOnRequests();
+}
+
+void TF_SolicitacaoCompraLote::lockLotRow()
+{
+    // The save holds the lot's row before it touches the requests: every writer of the lot's
+    // requests (a request save, a new request) holds the lot's row first too, so the two wait for
+    // each other instead of deadlocking, and a request added meanwhile gets the new header.
+    kovar::db::Query lock(QStringLiteral("data_base"));
+    lock.setSql(LotBrowserStatements::bloqueioDoLote());
+    lock.paramByName(QStringLiteral("id_solicitacao_lote")).setValue(MainTable()->fieldValue(QStringLiteral("id_solicitacao_lote")));
+    lock.open();
+    lock.close();
 }
 
 void TF_SolicitacaoCompraLote::recountLot()

@@ -100,6 +100,7 @@ private:
     void enableCompanionCommands();
     void openSolicitacaoCompraPadrao();
     void changeOrDelete(bool deleting);
+    void lockLotRow();
     void recountLot();
     void rewriteLotHeaderOnRequests();
 

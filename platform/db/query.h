@@ -144,7 +144,7 @@ public:
     UpdateStatus updateStatus() const;
     // Writes every pending change through the update object, in order. The changes are applied
     // together or not at all: outside a transaction they run in one of their own; inside one they
-    // are guarded by a savepoint. A modify or delete that touches no row throws DbError
+    // are guarded by a savepoint. A write that touches no row throws DbError
     // RecordChangedMessage. The change log stays until commitUpdates() or cancelUpdates().
     void applyUpdates();
     // Forgets the change log: the current values become the values as read.

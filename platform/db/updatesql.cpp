@@ -51,7 +51,9 @@ int UpdateSql::apply(UpdateKind kind, Database &database, const ValueLookup &val
     }
     const ResultPtr result = database.executeServerText(statement.serverText(), &params, text);
     const int rows = QByteArray(PQcmdTuples(result.get())).toInt();
-    if (rows == 0 && kind != UpdateKind::Insert)
+    // A write that touched no row lost the change: the row was changed or removed meanwhile, or,
+    // for an insert that depends on another row (INSERT ... SELECT ... WHERE), that row was.
+    if (rows == 0)
         throw DbError(DbError::RecordChangedMessage, DbError::RecordChangedState, text);
     return rows;
 }

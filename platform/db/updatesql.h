@@ -35,7 +35,8 @@ public:
     using ValueLookup = std::function<QVariant(const QString &fieldName, bool old)>;
 
     // Runs the statement of `kind` with the record's values and returns the rows it touched.
-    // Throws DbError RecordChangedMessage when a modify or delete touches no row, and DbError
+    // Throws DbError RecordChangedMessage when the statement touches no row (a modify or delete
+    // whose row changed, an insert whose condition no longer holds), and DbError
     // when the statement names a parameter that is no field. Normally called by
     // Query::applyUpdates().
     int apply(UpdateKind kind, Database &database, const ValueLookup &valueOf) const;

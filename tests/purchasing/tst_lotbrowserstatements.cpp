@@ -6,8 +6,15 @@
 #include <purchasing/requestsituation.h>
 #include <purchasing/situationfilter.h>
 
+#include <platform/db/database.h>
+#include <platform/db/dberror.h>
+#include <platform/db/field.h>
+#include <platform/db/query.h>
+#include <platform/db/updatesql.h>
+
 #include <tests/support/testdatabase.h>
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 
@@ -74,12 +81,22 @@ private slots:
     void solicitacaoRelacionada();
     void loteDateIsTruncated();
     void headerRewrite();
+    void requestWritesLeaveClosedLotsAlone_data();
+    void requestWritesLeaveClosedLotsAlone();
+    void requestSavedTwiceInOneShowing();
 
 private:
     QList<StatementRunner::Row> list(const QMap<QString, QVariant> &params);
 
+    // The request query of the browser (one request, by id; -1: none) with its update object, on
+    // the app session, as the screens write requests.
+    std::unique_ptr<kovar::db::Query> requestQuery(int id);
+    QString admin(const QString &sql) const { return kovar::test::scalar(m_admin.get(), sql); }
+
     std::unique_ptr<PGconn, ConnCloser> m_admin;
     std::unique_ptr<PGconn, ConnCloser> m_app;
+    std::unique_ptr<kovar::db::Database> m_database;
+    kovar::db::UpdateSql m_requestWrites;
 };
 
 void tst_LotBrowserStatements::initTestCase()
@@ -98,10 +115,19 @@ void tst_LotBrowserStatements::initTestCase()
     const QString error = QString::fromUtf8(PQresultErrorMessage(res));
     PQclear(res);
     QVERIFY2(enabled, qPrintable(error));
+
+    m_database = std::make_unique<kovar::db::Database>(QStringLiteral("Data_Base"));
+    m_database->adoptHandle(m_app.get());
+    m_requestWrites.setSql(kovar::db::UpdateKind::Insert, LotBrowserStatements::solicitacaoCompraLoteInsert());
+    m_requestWrites.setSql(kovar::db::UpdateKind::Modify, LotBrowserStatements::solicitacaoCompraPadraoModify());
+    m_requestWrites.setSql(kovar::db::UpdateKind::Delete, LotBrowserStatements::solicitacaoCompraPadraoDelete());
 }
 
 void tst_LotBrowserStatements::cleanupTestCase()
 {
+    if (m_database)
+        m_database->detachHandle();
+    m_database.reset();
     m_app.reset();
     m_admin.reset();
 }
@@ -443,6 +469,148 @@ void tst_LotBrowserStatements::headerRewrite()
     QCOMPARE(kovar::test::scalar(m_admin.get(), "select count(*) from kovar_mat.solicitacao_compra"
                                                 " where uso_interno = 'NOVO USO'"),
              QStringLiteral("1"));
+}
+
+std::unique_ptr<kovar::db::Query> tst_LotBrowserStatements::requestQuery(int id)
+{
+    auto q = std::make_unique<kovar::db::Query>(QStringLiteral("Data_Base"));
+    q->setSql(LotBrowserStatements::solicitacaoCompraPadrao());
+    q->setCachedUpdates(true);
+    q->setUpdateObject(&m_requestWrites);
+    q->paramByName(QStringLiteral("id_solicitacao_compra")).setAsInteger(id);
+    q->open();
+    return q;
+}
+
+void tst_LotBrowserStatements::requestWritesLeaveClosedLotsAlone_data()
+{
+    QTest::addColumn<QString>("lot");
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("a request added to an open lot") << "open" << "insert" << true;
+    QTest::newRow("a request added to a closed lot") << "closed" << "insert" << false;
+    QTest::newRow("a request of an open lot changed") << "open" << "modify" << true;
+    QTest::newRow("a request of a closed lot changed") << "closed" << "modify" << false;
+    QTest::newRow("a request of a closed lot deleted") << "closed" << "delete" << false;
+    QTest::newRow("a request closed only by its date") << "dated" << "modify" << false;
+    QTest::newRow("a loose request changed") << "loose" << "modify" << true;
+}
+
+// The requests of a closed lot are the approvers': the module's request writes add, change or
+// remove none of them, also when the lot was closed by another session after they were read.
+void tst_LotBrowserStatements::requestWritesLeaveClosedLotsAlone()
+{
+    QFETCH(QString, lot);
+    QFETCH(QString, write);
+    QFETCH(bool, written);
+    const int lotId = 8099601;
+    const int numero = 8099601;
+    const QString requests = QStringLiteral("select count(*) || ' ' || coalesce(string_agg(observacao || ' ' || quantidade, ','), '-')"
+                                            "  from kovar_mat.solicitacao_compra where numero_solicitacao between 8099601 and 8099602");
+    const auto cleanUp = qScopeGuard([this] {
+        kovar::test::exec(m_admin.get(), "delete from kovar_mat.solicitacao_compra where numero_solicitacao between 8099601 and 8099602;"
+                                         "delete from kovar_mat.solicitacao_lote where id_solicitacao_lote = 8099601");
+    });
+    kovar::test::exec(m_admin.get(), QStringLiteral(
+        "insert into kovar_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, data_solicitacao, descricao, origem,"
+        " tipo, codigo_almoxarifado, codigo_funcionario) values (%1, %2, '2001-04-02', 'LOTE FECHAMENTO', 'L', 1, %3, %4)")
+        .arg(lotId).arg(LotFixture::Company).arg(LotFixture::Warehouse).arg(LotFixture::Employee));
+    kovar::test::exec(m_admin.get(), QStringLiteral(
+        "insert into kovar_mat.solicitacao_compra (ano_solicitacao, numero_solicitacao, id_solicitacao_lote, codigo_empresa,"
+        " data, codigo_material, quantidade, tipo, forma, origem, codigo_almoxarifado, codigo_funcionario, aprovado, observacao)"
+        " values (%1, %2, %3, %4, '2001-04-02', %5, 1, 1, 1, %6, %7, %8, 'P', 'LIDA')")
+        .arg(LotFixture::FixtureYear).arg(numero).arg(lot == QLatin1String("loose") ? QStringLiteral("null") : QString::number(lotId))
+        .arg(LotFixture::Company).arg(LotFixture::MaterialA).arg(lot == QLatin1String("loose") ? "'P'" : "'L'")
+        .arg(LotFixture::Warehouse).arg(LotFixture::Employee));
+    const int id = admin(QStringLiteral("select id_solicitacao_compra from kovar_mat.solicitacao_compra"
+                                        " where numero_solicitacao = %1").arg(numero)).toInt();
+    std::unique_ptr<kovar::db::Query> q = requestQuery(write == QLatin1String("insert") ? -1 : id);
+    if (write == QLatin1String("insert")) {
+        q->append();
+        const QList<QPair<QString, QVariant>> values = {
+            {"ano_solicitacao", LotFixture::FixtureYear}, {"numero_solicitacao", numero + 1}, {"id_solicitacao_lote", lotId},
+            {"codigo_empresa", LotFixture::Company}, {"data", QDateTime(QDate(2001, 4, 2), QTime(0, 0))},
+            {"codigo_material", LotFixture::MaterialA}, {"quantidade", 2}, {"tipo", 1}, {"forma", 1}, {"origem", "L"},
+            {"codigo_almoxarifado", LotFixture::Warehouse}, {"codigo_funcionario", LotFixture::Employee},
+            {"aprovado", "P"}, {"observacao", "NOVA"}};
+        for (const auto &value : values)
+            q->setFieldValue(value.first, value.second);
+        q->post();
+    } else if (write == QLatin1String("modify")) {
+        q->edit();
+        q->setFieldValue(QStringLiteral("OBSERVACAO"), QStringLiteral("ALTERADA"));
+        q->post();
+    } else {
+        q->deleteRecord();
+    }
+    // Another session closes the lot after the request was read.
+    if (lot == QLatin1String("closed"))
+        kovar::test::exec(m_admin.get(), QStringLiteral("update kovar_mat.solicitacao_lote set usuario_fechamento = 'maria',"
+                                                        " data_fechamento = '2001-04-03 10:00' where id_solicitacao_lote = %1").arg(lotId));
+    else if (lot == QLatin1String("dated"))
+        kovar::test::exec(m_admin.get(), QStringLiteral("update kovar_mat.solicitacao_lote set data_fechamento = '2001-04-03 10:00'"
+                                                        " where id_solicitacao_lote = %1").arg(lotId));
+    const QString before = admin(requests);
+    QString raised;
+    try {
+        q->applyUpdates();
+        q->commitUpdates();
+    } catch (const kovar::db::DbError &error) {
+        raised = error.sqlState();
+    }
+    if (!written) {
+        QCOMPARE(raised, kovar::db::DbError::RecordChangedState);
+        QCOMPARE(admin(requests), before);
+        return;
+    }
+    QCOMPARE(raised, QString());
+    QCOMPARE(admin(requests), write == QLatin1String("insert") ? QStringLiteral("2 LIDA 1.0000,NOVA 2.0000")
+                                                               : QStringLiteral("1 ALTERADA 1.0000"));
+}
+
+// The modify writes the request's cost object into both of its columns; a second save of the
+// same showing (the request editor saves before each attachment) finds the row it wrote.
+void tst_LotBrowserStatements::requestSavedTwiceInOneShowing()
+{
+    const int numero = 8099611;
+    const auto cleanUp = qScopeGuard([this] {
+        kovar::test::exec(m_admin.get(), "delete from kovar_mat.solicitacao_compra where numero_solicitacao = 8099611");
+    });
+    kovar::test::exec(m_admin.get(), QStringLiteral(
+        "insert into kovar_mat.solicitacao_compra (ano_solicitacao, numero_solicitacao, codigo_empresa, data,"
+        " codigo_material, quantidade, tipo, forma, origem, codigo_almoxarifado, codigo_funcionario, aprovado,"
+        " codigo_objeto_custo, codigo_objeto_custo_orcamento)"
+        " values (%1, %2, %3, '2001-04-02', %4, 1, 1, 1, 'P', %5, %6, 'P', null, null)")
+        .arg(LotFixture::FixtureYear).arg(numero).arg(LotFixture::Company).arg(LotFixture::MaterialA)
+        .arg(LotFixture::Warehouse).arg(LotFixture::Employee));
+    const int id = admin(QStringLiteral("select id_solicitacao_compra from kovar_mat.solicitacao_compra"
+                                        " where numero_solicitacao = %1").arg(numero)).toInt();
+    std::unique_ptr<kovar::db::Query> q = requestQuery(id);
+    const int costObject = admin(QStringLiteral("select min(codigo_objeto_custo) from kovar_ger.objeto_custo")).toInt();
+    QVERIFY(costObject > 0);
+    for (int quantity : {2, 3}) {
+        q->edit();
+        q->setFieldValue(QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO"), costObject);
+        q->setFieldValue(QStringLiteral("QUANTIDADE"), quantity);
+        q->post();
+        try {
+            q->applyUpdates();
+        } catch (const kovar::db::DbError &error) {
+            QFAIL(qPrintable(QStringLiteral("save %1: %2").arg(quantity - 1).arg(error.message())));
+        }
+        q->commitUpdates();
+    }
+    QCOMPARE(admin(QStringLiteral("select concat_ws(' ', quantidade, codigo_objeto_custo = %1,"
+                                  " codigo_objeto_custo_orcamento = %1) from kovar_mat.solicitacao_compra"
+                                  " where numero_solicitacao = %2").arg(costObject).arg(numero)),
+             QStringLiteral("3.0000 t t"));
+    // Another user's change of the cost object is still noticed.
+    kovar::test::exec(m_admin.get(), QStringLiteral("update kovar_mat.solicitacao_compra set codigo_objeto_custo = -1"
+                                                    " where numero_solicitacao = %1").arg(numero));
+    q->edit();
+    q->setFieldValue(QStringLiteral("QUANTIDADE"), 4);
+    q->post();
+    QVERIFY_THROWS_EXCEPTION(kovar::db::DbError, q->applyUpdates());
 }
 
 QTEST_GUILESS_MAIN(tst_LotBrowserStatements)

@@ -1,11 +1,15 @@
 #include "concurrencyworker.h"
 
 #include <framework/detailoperations.h>
+#include <framework/tf_detailgrid5.h>
 #include <platform/db/database.h>
 #include <platform/db/dberror.h>
 #include <platform/db/field.h>
 #include <platform/db/query.h>
 #include <platform/ui/messagerecorder.h>
+#include <purchasing/lotclosingaction.h>
+#include <purchasing/lotdetailclosingseam.h>
+#include <purchasing/lotdetailstatements.h>
 #include <purchasing/requestcodes.h>
 #include <purchasing/tf_solicitacaocompralote.h>
 #include <session/helperroutines.h>
@@ -27,6 +31,7 @@
 using kovar::db::DbError;
 using kovar::db::Query;
 using kovar::framework::DetailOperations;
+using kovar::purchasing::LotClosingAction;
 using kovar::purchasing::TF_SolicitacaoCompraLote;
 
 namespace kovar::reliability::test {
@@ -61,15 +66,16 @@ PGconn *hostSession(const QString &conninfo)
 class Worker
 {
 public:
-    Worker(const WorkerOrders &orders, TF_SolicitacaoCompraLote &screen, QTextStream &log)
-        : m_orders(orders), m_screen(screen), m_log(log), m_random(orders.seed)
+    Worker(const WorkerOrders &orders, TF_SolicitacaoCompraLote &screen, kovar::ui::MessageRecorder &messages,
+           QTextStream &log)
+        : m_orders(orders), m_screen(screen), m_messages(messages), m_log(log), m_random(orders.seed)
     {
     }
 
     void run();
 
 private:
-    enum class Kind { EditLot, EditRequest, DeleteRequest, AddRequest, CreateLot, DeleteLot };
+    enum class Kind { EditLot, EditRequest, DeleteRequest, AddRequest, CreateLot, DeleteLot, CloseLot, ReopenLot };
 
     Kind pick();
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
@@ -79,7 +85,9 @@ private:
     void write(const QStringList &fields) { m_log << fields.join(QLatin1Char('\t')) << '\n'; m_log.flush(); }
 
     void requeryLots();
-    QList<int> lotIds(bool emptyOnly) const;
+    // The sessions' lots of the list: with `emptyOnly` those without requests, with `openOnly`
+    // those not closed (the lot screen edits the header and the requests of an open lot only).
+    QList<int> lotIds(bool emptyOnly, bool openOnly = false) const;
     QList<QPair<int, int>> requestKeys();
     bool openRequest(const QPair<int, int> &key);
     int count(const QString &sql, const QString &value);
@@ -89,6 +97,9 @@ private:
     void deleteLot();
     void editRequest(bool deleting);
     void addRequest();
+    // "Fechar" or "Reabrir" of the lot screen on a lot of the browser's list, through the closing
+    // action and the lot screen's closing seam (stamp and report in the lot's save).
+    void closeOrReopenLot(bool reopening);
     void saveNewRequest(Query &request, int lot, int year, int number, const QString &written);
 
     // Runs a save or delete; logs its outcome and checks that a refused one left nothing behind.
@@ -97,6 +108,7 @@ private:
 
     const WorkerOrders &m_orders;
     TF_SolicitacaoCompraLote &m_screen;
+    kovar::ui::MessageRecorder &m_messages;
     QTextStream &m_log;
     std::mt19937 m_random;
     int m_writes = 0;
@@ -129,6 +141,8 @@ void Worker::run()
         case Kind::AddRequest: addRequest(); break;
         case Kind::CreateLot: createLot(); break;
         case Kind::DeleteLot: deleteLot(); break;
+        case Kind::CloseLot: closeOrReopenLot(false); break;
+        case Kind::ReopenLot: closeOrReopenLot(true); break;
         }
     }
 }
@@ -136,12 +150,14 @@ void Worker::run()
 Worker::Kind Worker::pick()
 {
     const int roll = below(100);
-    if (roll < 34) return Kind::EditLot;
-    if (roll < 60) return Kind::EditRequest;
-    if (roll < 70) return Kind::DeleteRequest;
-    if (roll < 86) return Kind::AddRequest;
-    if (roll < 94) return Kind::CreateLot;
-    return Kind::DeleteLot;
+    if (roll < 28) return Kind::EditLot;
+    if (roll < 50) return Kind::EditRequest;
+    if (roll < 58) return Kind::DeleteRequest;
+    if (roll < 72) return Kind::AddRequest;
+    if (roll < 78) return Kind::CreateLot;
+    if (roll < 82) return Kind::DeleteLot;
+    if (roll < 92) return Kind::CloseLot;
+    return Kind::ReopenLot;
 }
 
 // The browser's list over the test's period, every situation selected.
@@ -158,13 +174,15 @@ void Worker::requeryLots()
     main.open();
 }
 
-QList<int> Worker::lotIds(bool emptyOnly) const
+QList<int> Worker::lotIds(bool emptyOnly, bool openOnly) const
 {
     Query &main = *m_screen.MainTable();
     QList<int> ids;
     for (main.first(); !main.eof(); main.next()) {
         if (main.fieldValue(QStringLiteral("ORIGEM")).toString() != QLatin1String("L")
             || !main.fieldByName(QStringLiteral("DESCRICAO"))->asString().startsWith(QLatin1String("CONC")))
+            continue;
+        if (openOnly && LotClosingAction::isClosed(main))
             continue;
         if (!emptyOnly || main.fieldByName(QStringLiteral("QUANTIDADE_SOLICITACAO"))->asInteger() == 0)
             ids << int(main.fieldByName(QStringLiteral("ID_SOLICITACAO_LOTE"))->asInteger());
@@ -175,8 +193,11 @@ QList<int> Worker::lotIds(bool emptyOnly) const
 QList<QPair<int, int>> Worker::requestKeys()
 {
     Query q(Alias);
-    q.setSql(QStringLiteral("select ano_solicitacao, numero_solicitacao from kovar_mat.solicitacao_compra"
-                            " where observacao like 'CONC%' order by 1, 2"));
+    // Requests of open lots, as the lot screen lets them be changed.
+    q.setSql(QStringLiteral("select s.ano_solicitacao, s.numero_solicitacao from kovar_mat.solicitacao_compra s"
+                            "  join kovar_mat.solicitacao_lote l on l.id_solicitacao_lote = s.id_solicitacao_lote"
+                            " where s.observacao like 'CONC%'"
+                            "   and l.usuario_fechamento is null and l.data_fechamento is null order by 1, 2"));
     q.open();
     QList<QPair<int, int>> keys;
     for (q.first(); !q.eof(); q.next())
@@ -220,7 +241,7 @@ void Worker::attempt(const QString &operation, const QString &key, const QString
 void Worker::editLot()
 {
     requeryLots();
-    const QList<int> ids = lotIds(false);
+    const QList<int> ids = lotIds(false, true);
     if (ids.isEmpty())
         return;
     const int id = ids.at(below(int(ids.size())));
@@ -273,6 +294,56 @@ void Worker::deleteLot()
     think();
     attempt(QStringLiteral("delete-lot"), QStringLiteral("L%1").arg(id), seen, QStringLiteral("-"), main,
             [&main] { DetailOperations::remove(main, {}, {}); }, QString());
+}
+
+void Worker::closeOrReopenLot(bool reopening)
+{
+    requeryLots();
+    Query &main = *m_screen.MainTable();
+    QList<int> ids;
+    for (int id : lotIds(false)) {
+        if (main.locate(QStringLiteral("ID_SOLICITACAO_LOTE"), id) && LotClosingAction::isClosed(main) == reopening
+            && main.fieldByName(QStringLiteral("QUANTIDADE_SOLICITACAO"))->asInteger() > 0)
+            ids << id;
+    }
+    if (ids.isEmpty())
+        return;
+    const int id = ids.at(below(int(ids.size())));
+    if (!main.locate(QStringLiteral("ID_SOLICITACAO_LOTE"), id))
+        return;
+    const QString operation = reopening ? QStringLiteral("reopen-lot") : QStringLiteral("close-lot");
+    const QString seen = reopening ? QStringLiteral("FECHADA") : QStringLiteral("ABERTA");
+    const QString written = reopening ? QStringLiteral("ABERTA") : QStringLiteral("FECHADA");
+    // The lot screen's request query and its template, on the browser's lot row.
+    Query requests(Alias);
+    requests.setSql(kovar::purchasing::LotDetailStatements::solicitacaoCompra());
+    requests.paramByName(QStringLiteral("ID_SOLICITACAO_LOTE")).setAsInteger(id);
+    requests.open();
+    if (requests.isEmpty()) {
+        // Another session removed the lot's requests since the list was read: the command would
+        // only say that the lot has none.
+        write({operation, QStringLiteral("C%1").arg(id), seen, written, QStringLiteral("gone"), QString()});
+        return;
+    }
+    kovar::framework::TF_DetailGrid5 detail;
+    detail.MainTable = &main;
+    kovar::purchasing::LotDetailClosingSeam seam(detail, requests, nullptr, {});
+    think();
+    m_messages.clear();
+    m_messages.answer(kovar::ui::MessageResult::Yes);
+    attempt(operation, QStringLiteral("C%1").arg(id), seen, written, main, [&] {
+        const LotClosingAction::Outcome expected = reopening ? LotClosingAction::Outcome::Reopened
+                                                             : LotClosingAction::Outcome::Closed;
+        const LotClosingAction::Outcome outcome = LotClosingAction(seam).run();
+        if (outcome == LotClosingAction::Outcome::Refused)
+            throw DbError(QStringLiteral("reopening refused: %1").arg(m_messages.shown().value(0).text),
+                          QStringLiteral("KV002"));
+        if (outcome != expected)
+            throw std::runtime_error("the closing action ended with outcome " + std::to_string(int(outcome)));
+    }, QString());
+    if (DetailOperations::isEditing(main))
+        main.cancel();
+    m_messages.clear();
 }
 
 bool Worker::openRequest(const QPair<int, int> &key)
@@ -329,7 +400,7 @@ void Worker::editRequest(bool deleting)
 void Worker::addRequest()
 {
     requeryLots();
-    const QList<int> ids = lotIds(false);
+    const QList<int> ids = lotIds(false, true);
     if (ids.isEmpty())
         return;
     const int lot = ids.at(below(int(ids.size())));
@@ -398,7 +469,7 @@ int runWorker(const WorkerOrders &orders)
             kovar::ui::MessageRecorder messages; // a refusal's box must never wait for a click
             TF_SolicitacaoCompraLote screen;
             screen.utiliza_baixa = 0;
-            Worker(orders, screen, log).run();
+            Worker(orders, screen, messages, log).run();
         }
         module.Database1().detachHandle();
         kovar::session::DataModule_Library = nullptr;

@@ -1,6 +1,7 @@
 // Several sessions of the module at once on one database, creating, editing and deleting the
-// same lots and requests through the lot browser's queries, update objects and save rule. The
-// sessions run first (in initTestCase); each test then checks one property of what they left.
+// same lots and requests through the lot browser's queries, update objects and save rule, and
+// closing and reopening the lots through the closing action. The sessions run first (in
+// initTestCase); each test then checks one property of what they left.
 
 #include "concurrencyworker.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -72,6 +74,8 @@ private slots:
     void sequenceNumbersNeverRepeat();
     void noChangeWasLostInSilence();
     void refusedWritesLeftNothing();
+    void closedLotsHaveTheirReport();
+    void closedLotsKeptTheirRequests();
 
 private:
     void createPool();
@@ -99,6 +103,10 @@ void tst_ConcurrentSessions::initTestCase()
     for (int i = 0; i < m_sessions; ++i) {
         auto *process = new QProcess(this);
         process->setProcessChannelMode(QProcess::ForwardedChannels);
+        // The sessions share one temporary folder, as the sessions of one user on one machine do.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), m_logs.path());
+        process->setProcessEnvironment(environment);
         process->start(QCoreApplication::applicationFilePath(),
                        {QStringLiteral("--worker"), QString::number(i + 1), QString::number(BaseSeed + i),
                         QString::number(OperationsPerSession), QString::number(MillisecondsPerSession),
@@ -140,15 +148,37 @@ void tst_ConcurrentSessions::initTestCase()
     for (const Entry &e : entries(QString(), QStringLiteral("refused")))
         qInfo("refused: session %d %s %s: %s", e.session, qPrintable(e.operation), qPrintable(e.key), qPrintable(e.detail));
     qInfo("sessions %d, operations %d (written %d, conflicts detected %d, other refusals %d, rows already gone %d,"
-          " errors %d), seed %u",
+          " errors %d; lots closed %d, reopened %d), seed %u",
           m_sessions, operations, outcomes.value(QStringLiteral("ok")), outcomes.value(QStringLiteral("conflict")),
           outcomes.value(QStringLiteral("refused")), outcomes.value(QStringLiteral("gone")),
-          outcomes.value(QStringLiteral("error")), BaseSeed);
+          outcomes.value(QStringLiteral("error")), int(entries(QStringLiteral("close-lot"), QStringLiteral("ok")).size()),
+          int(entries(QStringLiteral("reopen-lot"), QStringLiteral("ok")).size()), BaseSeed);
 }
 
-// Lots of today in company 1 with requests, written as the lot screens leave them.
+// Lots of today in company 1 with requests, written as the lot screens leave them. A deferred
+// trigger of this database notes every change of a request that commits while its lot is closed.
 void tst_ConcurrentSessions::createPool()
 {
+    kovar::test::exec(m_admin.get(), QStringLiteral(
+        "create table kovar_mat.tst_lote_fechado_alterado (id_solicitacao_lote integer, ano_solicitacao integer,"
+        "  numero_solicitacao integer, operacao text);"
+        "create function kovar_mat.tst_nota_lote_fechado_alterado() returns trigger"
+        " language plpgsql security definer as $$"
+        " declare"
+        "   lote integer := case when tg_op = 'DELETE' then old.id_solicitacao_lote else new.id_solicitacao_lote end;"
+        " begin"
+        "   if exists (select 1 from kovar_mat.solicitacao_lote l"
+        "               where l.id_solicitacao_lote in (lote, old.id_solicitacao_lote)"
+        "                 and (l.usuario_fechamento is not null or l.data_fechamento is not null)) then"
+        "     insert into kovar_mat.tst_lote_fechado_alterado"
+        "     values (lote, coalesce(new.ano_solicitacao, old.ano_solicitacao),"
+        "             coalesce(new.numero_solicitacao, old.numero_solicitacao), tg_op);"
+        "   end if;"
+        "   return null;"
+        " end $$;"
+        "create constraint trigger tst_lote_fechado_alterado after insert or update or delete"
+        "  on kovar_mat.solicitacao_compra deferrable initially deferred"
+        "  for each row execute function kovar_mat.tst_nota_lote_fechado_alterado()"));
     const QString employee = adminScalar(QStringLiteral("select codigo_funcionario from kovar_rh.funcionario"
                                                         " where upper(username) = upper('%1')")
                                              .arg(TestDatabase::instance().appUser()));
@@ -271,6 +301,10 @@ void tst_ConcurrentSessions::noChangeWasLostInSilence()
     int writes = 0;
     QStringList lost;
     for (const Entry &e : entries(QString(), QStringLiteral("ok"))) {
+        // A closing writes the lot row as read, its token included: a closing that overwrote a
+        // later change would show as a token apart from the chain below.
+        if (e.key.startsWith(QLatin1Char('C')))
+            continue;
         if (e.operation.startsWith(QLatin1String("create")) || e.operation == QLatin1String("add-request")) {
             start.insert(e.key, e.written);
             continue;
@@ -316,6 +350,63 @@ void tst_ConcurrentSessions::refusedWritesLeftNothing()
             QVERIFY2(e.detail.startsWith(QLatin1String("KV001")), qPrintable(e.detail));
     }
     QVERIFY(refused > 0);
+}
+
+// A closed lot holds the report of its own requests; a reopened (or never closed) lot holds none.
+void tst_ConcurrentSessions::closedLotsHaveTheirReport()
+{
+    QVERIFY(!entries(QStringLiteral("close-lot"), QStringLiteral("ok")).isEmpty());
+    QVERIFY(!entries(QStringLiteral("reopen-lot"), QStringLiteral("ok")).isEmpty());
+    QCOMPARE(adminScalar(QStringLiteral(
+                 "select string_agg(id_solicitacao_lote::text, ', ') from kovar_mat.solicitacao_lote"
+                 " where descricao like 'CONC%' and (usuario_fechamento is not null or data_fechamento is not null)"
+                 "     is distinct from (relatorio_aprovacao is not null)")),
+             QString());
+    QCOMPARE(adminScalar(QStringLiteral(
+                 "select string_agg(id_solicitacao_lote::text, ', ') from kovar_mat.solicitacao_lote"
+                 " where descricao like 'CONC%' and relatorio_aprovacao is not null"
+                 "   and substr(relatorio_aprovacao, 1, 4) <> '%PDF'::bytea")),
+             QString());
+    // The report a closing stored lists the requests of that lot: every request number it shows
+    // is one of the lot's.
+    const QStringList closed = adminScalar(QStringLiteral(
+        "select string_agg(id_solicitacao_lote::text, ',') from kovar_mat.solicitacao_lote"
+        " where descricao like 'CONC%' and relatorio_aprovacao is not null")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &lot : closed) {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-"), QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForStarted());
+        PGresult *res = PQexec(m_admin.get(), QStringLiteral("select relatorio_aprovacao from kovar_mat.solicitacao_lote"
+                                                             " where id_solicitacao_lote = %1").arg(lot).toUtf8().constData());
+        size_t length = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(PQgetvalue(res, 0, 0)), &length);
+        pdftotext.write(reinterpret_cast<const char *>(bytes), qint64(length));
+        PQfreemem(bytes);
+        PQclear(res);
+        pdftotext.closeWriteChannel();
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        const QStringList requests = adminScalar(QStringLiteral(
+            "select string_agg(ano_solicitacao || '/' || numero_solicitacao, ',') from kovar_mat.solicitacao_compra"
+            " where id_solicitacao_lote = %1").arg(lot)).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        static const QRegularExpression shown(QStringLiteral("\\b(\\d{4}/\\d+)\\b"));
+        for (auto match = shown.globalMatch(text); match.hasNext();) {
+            const QString number = match.next().captured(1);
+            if (number != QStringLiteral("%1/%2").arg(QDate::currentDate().year()).arg(lot))
+                QVERIFY2(requests.contains(number), qPrintable(QStringLiteral("the report of lot %1 shows %2").arg(lot, number)));
+        }
+    }
+}
+
+// While a lot is closed its requests stay as the closing left them: no session changed, added or
+// deleted one after another session's closing committed.
+void tst_ConcurrentSessions::closedLotsKeptTheirRequests()
+{
+    QCOMPARE(adminScalar(QStringLiteral(
+                 "select string_agg(operacao || ' ' || ano_solicitacao || '/' || numero_solicitacao"
+                 "                  || ' of lot ' || id_solicitacao_lote, ', ')"
+                 "  from kovar_mat.tst_lote_fechado_alterado")),
+             QString());
 }
 
 int main(int argc, char *argv[])

@@ -26,6 +26,7 @@ private slots:
     void cancelRestoresTheRowsAsRead();
     void conflictsRaiseAndApplyNothing_data();
     void conflictsRaiseAndApplyNothing();
+    void insertWhoseConditionFailsRaises();
     void failedSaveCanBeRetried();
     void commentOnlyUpdateObjectsKeepRowsInMemory();
     void callersTransactionIsJoinedAndCommitted();
@@ -179,6 +180,38 @@ void TestCachedUpdates::conflictsRaiseAndApplyNothing()
     QCOMPARE(table(), before);
     QVERIFY(!m_db->database().inTransaction());
     QVERIFY(q->updatesPending());
+}
+
+// An insert that depends on another row (an item joins its kit only while the kit is still there)
+// writes nothing once that row is gone: the change is reported, never lost as if it were saved.
+void TestCachedUpdates::insertWhoseConditionFailsRaises()
+{
+    UpdateSql conditional;
+    conditional.insertSql() << "insert into items (id, name) select :id, :name"
+                            << "where exists (select 1 from items kit where kit.id = 3 for share)";
+    auto q = items();
+    q->setUpdateObject(&conditional);
+    q->append();
+    q->fieldByName("id")->setAsInteger(7);
+    q->fieldByName("name")->setAsString("spring");
+    q->post();
+    m_db->exec("delete from items where id = 3");
+    const QString before = table();
+    try {
+        q->applyUpdates();
+        QFAIL("an insert that wrote nothing must not pass for saved");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), DbError::RecordChangedMessage);
+        QCOMPARE(e.sqlState(), DbError::RecordChangedState);
+    }
+    QCOMPARE(table(), before);
+    QVERIFY(q->updatesPending());
+
+    // With the row back the same save writes the item.
+    m_db->exec("insert into items values (3, 'gear', 120.00, null)");
+    q->applyUpdates();
+    q->commitUpdates();
+    QCOMPARE(m_db->scalar("select name from items where id = 7"), QStringLiteral("spring"));
 }
 
 void TestCachedUpdates::failedSaveCanBeRetried()
