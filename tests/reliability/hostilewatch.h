@@ -36,6 +36,8 @@ public:
 
     // Empty when everything is intact; otherwise what went wrong, for the failure message.
     QString problem() const;
+    // Takes the registers as they are now as the state to keep (after a test's own fixture rows).
+    void rebase() { m_digest = registersDigest(); }
 
     // Runs `sql` with one bound text parameter ($1) through the admin connection, first column
     // of the first row ("<null>" for a null, "<no row>" without one).
