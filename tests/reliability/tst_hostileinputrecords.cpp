@@ -159,30 +159,31 @@ void tst_HostileInputRecords::initTestCase()
     m_admin.reset(PQconnectdb(db.adminConninfo().toUtf8().constData()));
     QCOMPARE(PQstatus(m_admin.get()), CONNECTION_OK);
     HostileWatch::createCanary(m_admin.get());
+    // One session for the program: every row leaves the database as it found it.
+    m_fixture = std::make_unique<EditorFixture>();
+    m_fixture->clean();
+    m_session = std::make_unique<AppSession>(EditorFixture::Company);
 }
 
 void tst_HostileInputRecords::cleanupTestCase()
 {
+    m_session.reset();
+    m_fixture.reset();
     m_admin.reset();
 }
 
 void tst_HostileInputRecords::init()
 {
-    m_fixture = std::make_unique<EditorFixture>();
-    m_fixture->clean();
-    m_session = std::make_unique<AppSession>(EditorFixture::Company);
     m_watch = std::make_unique<HostileWatch>(m_admin.get());
 }
 
 void tst_HostileInputRecords::cleanup()
 {
     m_watch.reset();
-    kovar::ui::DesktopServices::setFileDialogHook(nullptr);
     LotBrowserCompanions::lotDetailFactory() = nullptr;
-    m_session.reset();
-    // Requests and lots the tests stored (attachments go with their request).
-    m_fixture->clean();
-    m_fixture.reset();
+    // The request a test stored (its attachments go with it).
+    if (m_requestId)
+        m_fixture->clean();
     m_requestId = 0;
 }
 

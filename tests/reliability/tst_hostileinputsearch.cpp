@@ -123,24 +123,25 @@ void tst_HostileInputSearch::initTestCase()
         PQclear(res);
         m_items.insert(FirstHostileCode + i, inputs[i].text);
     }
+    // One session for the program: no row writes to the database.
+    m_session = std::make_unique<AppSession>(DemoCompany);
 }
 
 void tst_HostileInputSearch::cleanupTestCase()
 {
+    m_session.reset();
     kovar::test::exec(m_admin.get(), QStringLiteral("drop table public.tst_hostile_item"));
     m_admin.reset();
 }
 
 void tst_HostileInputSearch::init()
 {
-    m_session = std::make_unique<AppSession>(DemoCompany);
     m_watch = std::make_unique<HostileWatch>(m_admin.get());
 }
 
 void tst_HostileInputSearch::cleanup()
 {
     m_watch.reset();
-    m_session.reset();
 }
 
 QList<int> tst_HostileInputSearch::itemsContaining(const QString &word) const
