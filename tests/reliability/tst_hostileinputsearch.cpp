@@ -31,6 +31,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace kovar::reliability::test;
@@ -72,6 +73,8 @@ private slots:
     void wordSearchFindsTheTextLiterally();
     void comparisonOnTypedColumns_data();
     void comparisonOnTypedColumns();
+    void typedComparisonsStillFind_data();
+    void typedComparisonsStillFind();
     void filterOnTheBrowserQuery_data();
     void filterOnTheBrowserQuery();
     void typedPeriodOfTheBrowser_data();
@@ -277,6 +280,35 @@ void tst_HostileInputSearch::comparisonOnTypedColumns()
     QCOMPARE(outcome.rows, int(m_items.size())); // the list as it was
 }
 
+void tst_HostileInputSearch::typedComparisonsStillFind_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("code") << "Código" << "=" << " 2 " << 1;
+    const int above100 = int(std::count_if(m_items.keyBegin(), m_items.keyEnd(), [](int code) { return code > 100; }));
+    QTest::newRow("code with a sign") << "Código" << ">" << "+100" << above100;
+    QTest::newRow("decimal comma") << "Valor" << "=" << "1,5" << 1;
+    QTest::newRow("decimal point") << "Valor" << "<=" << "1.5" << 2;
+    QTest::newRow("date as shown") << "Data" << "=" << "28/02/2026" << 1;
+    QTest::newRow("date and time") << "Data" << ">=" << "28/02/2026 00:00" << 1;
+}
+
+// Numbers and dates written as the grid shows them are still compared with their columns.
+void tst_HostileInputSearch::typedComparisonsStillFind()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, op);
+    QFETCH(QString, word);
+    QFETCH(int, rows);
+    const Outcome outcome = search(Variant::Search2, column, op, word);
+    QVERIFY(!outcome.timedOut);
+    QVERIFY2(m_watch->shownTexts().isEmpty(), qPrintable(m_watch->shownTexts().join(QLatin1Char('\n'))));
+    QVERIFY2(m_watch->problem().isEmpty(), qPrintable(m_watch->problem()));
+    QCOMPARE(outcome.rows, rows);
+}
+
 void tst_HostileInputSearch::filterOnTheBrowserQuery_data()
 {
     QTest::addColumn<QString>("field");
@@ -323,6 +355,8 @@ void tst_HostileInputSearch::filterOnTheBrowserQuery()
     QVERIFY2(m_watch->problem().isEmpty(), qPrintable(m_watch->problem()));
     QVERIFY(table.active());
     QVERIFY(!table.sqlText().contains(text.trimmed()) || text.trimmed().isEmpty());
+    // A value holding NUL would reach the server cut short: the criterion is refused.
+    QVERIFY(!dialog.OK() || !text.contains(QChar(u'\0')));
     if (dialog.OK()) {
         QVERIFY(m_watch->shownTexts().isEmpty());
         // Demo lots describe themselves in plain words: no hostile text matches one.
