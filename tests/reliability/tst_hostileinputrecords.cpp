@@ -33,6 +33,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +127,8 @@ private slots:
 
     void typedCodesLookedUp_data();
     void typedCodesLookedUp();
+    void codeEditsOfTheScreens_data();
+    void codeEditsOfTheScreens();
     void lotDescriptionStoredAsAccepted_data();
     void lotDescriptionStoredAsAccepted();
     void requestTextsStoredAsAccepted_data();
@@ -260,6 +263,68 @@ void tst_HostileInputRecords::typedCodesLookedUp()
     QVERIFY2(completed, "the look-up failed");
     QVERIFY2(HostileInputs::databaseErrorIn(refusal).isEmpty(), qPrintable(refusal));
     QVERIFY2(!refusal.startsWith(QLatin1String("found")), qPrintable(refusal));
+}
+
+void tst_HostileInputRecords::codeEditsOfTheScreens_data()
+{
+    QTest::addColumn<bool>("lotScreen");
+    QTest::addColumn<QString>("text");
+    for (const bool lotScreen : {true, false}) {
+        for (const HostileInput &input : HostileInputs::of(HostileInput::Number | HostileInput::Date))
+            QTest::addRow("%s: %s", lotScreen ? "lot detail" : "request editor", qPrintable(input.name))
+                << lotScreen << input.text;
+    }
+}
+
+// Every code edit of the lot detail screen and of the request editor takes the input as a paste
+// and is left: an edit takes digits only, and a number that is no code of the register is
+// refused in the system's words; nothing is written.
+void tst_HostileInputRecords::codeEditsOfTheScreens()
+{
+    QFETCH(bool, lotScreen);
+    QFETCH(QString, text);
+    const auto tryEach = [&](QWidget *screen, const QStringList &edits, QWidget *elsewhere) {
+        for (const QString &name : edits) {
+            auto *edit = screen->findChild<kovar::ui::DbEdit *>(name);
+            QVERIFY2(edit, qPrintable(name));
+            if (!edit->isEnabled() || edit->isReadOnly())
+                continue;
+            paste(edit, text);
+            // What a digits-only edit kept of the paste is digits.
+            QVERIFY2(!edit->text().contains(QRegularExpression(QStringLiteral("\\D"))), qPrintable(edit->text()));
+            elsewhere->setFocus();
+            QApplication::processEvents();
+        }
+    };
+    if (lotScreen) {
+        LotBrowserCompanions::lotDetailFactory() = [](QWidget *browser) -> std::unique_ptr<LotDetailScreen> {
+            return std::make_unique<TF_SolicitacaoCompraLoteDetalhe>(browser);
+        };
+        TF_SolicitacaoCompraLote browser;
+        browser.show();
+        auto *detail = dynamic_cast<TF_SolicitacaoCompraLoteDetalhe *>(browser.F_SolicitacaoCompraLoteDetalhe());
+        QVERIFY(detail);
+        ModalScript script([&](QDialog *window) {
+            tryEach(detail, {QStringLiteral("dbedtAlmoxarifado"), QStringLiteral("dbedtSolicitante"),
+                             QStringLiteral("dbedtOrdemSErvico")},
+                    detail->edtDescricao());
+            detail->lot()->cancel();
+            window->reject();
+        });
+        browser.B_Novo()->click();
+        QVERIFY(script.ran());
+        QVERIFY(!script.timedOut());
+    } else {
+        editRequest([&](Editor &e) {
+            tryEach(&e, {QStringLiteral("DBEdit13"), QStringLiteral("DBEdit2"), QStringLiteral("DBEdit11"),
+                         QStringLiteral("edtOrdemServico"), QStringLiteral("DBEdit14"), QStringLiteral("DBEdit12")},
+                    e.findChild<kovar::ui::DbEdit *>(QStringLiteral("DBEdit5")));
+        });
+    }
+    QVERIFY2(m_watch->problem().isEmpty(), qPrintable(m_watch->problem()));
+    // A code of fourteen digits is no code of any register: each edit refuses it.
+    if (text == QLatin1String("99999999999999"))
+        QVERIFY2(m_watch->shownTexts().size() >= 2, qPrintable(m_watch->shownTexts().join(QLatin1Char('|'))));
 }
 
 void tst_HostileInputRecords::lotDescriptionStoredAsAccepted_data()
