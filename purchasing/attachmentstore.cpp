@@ -21,6 +21,22 @@ AttachmentStore::Outcome refused(const QString &message)
     return outcome;
 }
 
+// A file name holds at most 255 bytes on the systems the module runs on; a longer name (stored
+// by another client, or of another system) keeps its extension and loses characters before it,
+// a character made of two UTF-16 units as a whole.
+QString fittedToNameLimit(const QString &name)
+{
+    constexpr qsizetype NameLimit = 255;
+    if (name.toUtf8().size() <= NameLimit)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
+    QString stem = name.left(name.size() - extension.size());
+    while (!stem.isEmpty() && (stem + extension).toUtf8().size() > NameLimit)
+        stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
+    return stem + extension;
+}
+
 } // namespace
 
 QString AttachmentStore::safeBaseName(const QString &storedName)
@@ -35,7 +51,7 @@ QString AttachmentStore::safeBaseName(const QString &storedName)
     clean = clean.trimmed();
     if (clean.isEmpty() || clean == QStringLiteral(".") || clean == QStringLiteral(".."))
         return QStringLiteral("anexo");
-    return clean;
+    return fittedToNameLimit(clean);
 }
 
 AttachmentStore::Outcome AttachmentStore::add(const QVariant &anoSolicitacao, const QVariant &numeroSolicitacao,

@@ -31,8 +31,9 @@ public:
     // earlier copy of that name.
     static Outcome writeTemporaryCopy(const QString &storedName, const QByteArray &content);
 
-    // The file name part of a stored name, whichever separators it uses; a name without one
-    // (empty, ".", "..") becomes "anexo".
+    // The file name part of a stored name, whichever separators it uses, without control
+    // characters and shortened (before its extension) to the 255 bytes a file name may hold; a
+    // name without one (empty, ".", "..") becomes "anexo".
     static QString safeBaseName(const QString &storedName);
 };
 

@@ -5,6 +5,8 @@
 #include <platform/db/query.h>
 #include <session/helperroutines.h>
 
+#include <limits>
+
 namespace kovar::purchasing {
 
 namespace {
@@ -20,9 +22,11 @@ SaveRefusal materialRefusal(const QString &message, kovar::ui::MessageKind kind 
 
 std::optional<qint64> MaterialCheck::code(const QString &text)
 {
+    // The suite's codes are integer columns: a number past their range is no code either, and
+    // sent to the server it would fail there instead of finding nothing.
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
-    if (!ok)
+    if (!ok || value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return value;
 }

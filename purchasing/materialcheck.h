@@ -57,7 +57,8 @@ public:
     // Family and group of a material, when it exists.
     static std::optional<std::pair<int, int>> familiaGrupo(qint64 codigoMaterial);
 
-    // A code typed into a digits-only field; nothing for an empty or unreadable text.
+    // A code typed into a digits-only field; nothing for an empty or unreadable text, or for a
+    // number past the range of the integer columns that hold codes.
     static std::optional<qint64> code(const QString &text);
 };
 

@@ -5,6 +5,7 @@
 #include "costobjectcheck.h"
 #include "editorconfiguration.h"
 #include "materialcheck.h"
+#include "quantitycheck.h"
 #include "requestcodes.h"
 #include "requesteditorstatements.h"
 #include "requestlookups.h"
@@ -1095,6 +1096,21 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_GravaClick()
     if (m_viewModeApplied)
         return;
     TF_DetailGrid2::B_GravaClick();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::Grava()
+{
+    ExecutaOnExit();
+    // A lot's request query carries the save rules, which check the sign in their own order.
+    const bool rulesCheckTheSign = vOrigem == codes::OrigemLote;
+    if (MainTable) {
+        if (const auto refusal = QuantityCheck::check(MainTable->fieldValue(QStringLiteral("QUANTIDADE")),
+                                                      !rulesCheckTheSign)) {
+            presentRefusal(*refusal);
+            throw kovar::ui::Abort();
+        }
+    }
+    postAndCommit();
 }
 
 bool TF_Detalhe_Solicitacao_Compra_Usuario::FormClose()

@@ -104,6 +104,8 @@ public:
     void B_VisualizaAnexoClick();
     void B_NovoClick(QObject *sender) override;
     void B_GravaClick() override;
+    // Checks the quantity between the exit check and the post (see QuantityCheck).
+    void Grava() override;
 
     kovar::db::Query *Q_Anexos() const { return m_qAnexos; }
 

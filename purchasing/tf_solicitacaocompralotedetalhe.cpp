@@ -55,6 +55,7 @@ namespace {
 const QString Alias = QStringLiteral("Data_Base");
 const QString ViewPrefix = QStringLiteral("cxGridSolicitacaoDBTableView1");
 constexpr int FormHeight = 660;
+constexpr int DescricaoLength = 100; // kovar_mat.solicitacao_lote.descricao
 
 struct ColumnSpec
 {
@@ -239,6 +240,9 @@ void TF_SolicitacaoCompraLoteDetalhe::buildHeader()
     m_edtDescricao->setDataSource(m_dsMainTable);
     m_edtDescricao->setDataField(QStringLiteral("DESCRICAO"));
     m_edtDescricao->setUpperCase(true);
+    // The browser's statement gives the description no length (a union with the loose requests'
+    // empty one), so the edit takes the length of the lot's column itself.
+    m_edtDescricao->setMaxLength(DescricaoLength);
     m_edtDescricao->setGeometry(10, 70, 638, 22);
 
     m_rdgTipoSolicitacao = new kovar::ui::DbRadioGroup(QStringLiteral("Tipo Solicitação"), panel);

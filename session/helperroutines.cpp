@@ -3,6 +3,7 @@
 #include "sessionerror.h"
 #include "tdatamodule_library.h"
 
+#include <platform/db/dberror.h>
 #include <platform/db/field.h>
 #include <platform/db/query.h>
 #include <platform/db/valueconvert.h>
@@ -133,13 +134,25 @@ QVariant BuscaCampo(const QString &table, const QString &field, const QString &k
     // "1e+05", which an integer column refuses). Empty text is the null of the suite's original
     // server, which matches no row; sending it as null keeps that meaning for numeric keys too.
     const QString keyText = keyValue.isNull() ? QString() : db::textOf(keyValue);
+    // No stored value holds NUL, and libpq would cut the key there and look up its head.
+    if (keyText.contains(QChar(u'\0')))
+        return QVariant();
     if (keyText.isEmpty())
         q.paramByName(QStringLiteral("1")).setNull(db::DataType::String);
     else
         q.paramByName(QStringLiteral("1")).setAsString(keyText);
     for (auto it = conditionParams.cbegin(); it != conditionParams.cend(); ++it)
         q.paramByName(it.key()).setValue(it.value());
-    q.open();
+    try {
+        q.open();
+    } catch (const db::DbError &error) {
+        // The key is compared as text: a text the key column cannot hold ("12a", "1e309", a
+        // number past the column's range) is no key of any row. The server reports it as a data
+        // exception (SQLSTATE class 22); any other failure is a real one.
+        if (!error.sqlState().startsWith(QLatin1String("22")))
+            throw;
+        return QVariant();
+    }
     if (q.isEmpty())
         return QVariant();
     return q.field(0)->value();

@@ -1,6 +1,7 @@
 #include "wordsearchdialog.h"
 
 #include "searchstatement.h"
+#include "searchwordcheck.h"
 #include "waitcursor.h"
 
 #include <platform/db/datasource.h>
@@ -10,6 +11,7 @@
 #include <platform/ui/datasetmodel.h>
 #include <platform/ui/exceptionguard.h>
 #include <platform/ui/grid.h>
+#include <platform/ui/messageservice.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -228,8 +230,17 @@ void WordSearchDialog::search()
     WaitCursor wait;
     const db::Field *searched = m_query->active() ? m_query->findField(m_columns->currentText()) : nullptr;
     const WordSearch::ValueKind kind = searched ? WordSearch::kindOf(searched->dataType()) : WordSearch::ValueKind::Text;
+    // A word the column cannot be compared with is refused here, in the user's words, instead
+    // of failing on the server with its error text.
+    const SearchWordCheck::Verdict verdict = SearchWordCheck::check(
+        m_operators->currentText(), m_word->text(), caseMode(), searched ? searched->typeOid() : 0);
+    if (!verdict.refusal.isEmpty()) {
+        ui::MessageService::error(verdict.refusal, this);
+        m_word->setFocus();
+        throw ui::Abort();
+    }
     const WordSearch::Condition condition = WordSearch::condition(
-        m_columns->currentText(), m_operators->currentText(), m_word->text(), caseMode(), kind);
+        m_columns->currentText(), m_operators->currentText(), verdict.word, caseMode(), kind);
     const QStringList lines = SearchStatement::withCondition(statementToSearch(),
                                                              QStringList{condition.line} + lineAfterCondition());
     m_query->close();

@@ -67,6 +67,13 @@ struct BoundValues
             return;
         }
         storage.push_back(serverTextOf(param.value(), param.dataType()));
+        // A value sent as text ends at its first NUL byte: the server would store or compare
+        // the head of the value without a word. No database text holds NUL, so such a value is
+        // refused here, with the server's own SQLSTATE for a character it cannot hold.
+        if (formats.back() == 0 && storage.back().contains('\0'))
+            throw DbError(QStringLiteral("the value of parameter :%1 holds the NUL character, which a database text"
+                                         " cannot hold").arg(param.name()),
+                          QStringLiteral("22021"));
         values.push_back(storage.back().constData());
         lengths.push_back(int(storage.back().size()));
     }

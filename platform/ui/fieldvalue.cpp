@@ -31,6 +31,11 @@ QDateTime parseDateTime(const QString &text)
 
 } // namespace
 
+QString nulCharacterMessage()
+{
+    return QStringLiteral("O texto contém o caractere nulo, que não pode ser gravado!");
+}
+
 bool isNumeric(db::DataType type)
 {
     return type == db::DataType::Integer || type == db::DataType::Float || type == db::DataType::Numeric;
@@ -64,6 +69,9 @@ void writeFieldText(db::Field *field, const QString &text)
 {
     if (!field)
         return;
+    // No database text holds NUL (a pasted text may): refused in words the user can act on.
+    if (text.contains(QChar(u'\0')))
+        throw std::runtime_error(nulCharacterMessage().toStdString());
     const QString trimmed = text.trimmed();
     const db::DataType type = field->dataType();
     if (trimmed.isEmpty() && type != db::DataType::String) {
@@ -82,7 +90,8 @@ void writeFieldText(db::Field *field, const QString &text)
     case db::DataType::Float:
     case db::DataType::Numeric: {
         double number = 0;
-        if (!DisplayFormat::parseNumber(trimmed, &number))
+        // NaN and infinity read as numbers but are no quantity or value of the suite.
+        if (!DisplayFormat::parseNumber(trimmed, &number) || !std::isfinite(number))
             refuse(trimmed, "um número");
         field->setAsFloat(number);
         return;

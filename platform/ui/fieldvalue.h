@@ -24,7 +24,10 @@ QString editText(const QVariant &value);
 
 // Writes typed text into a field: an empty text makes it null; numbers take either decimal
 // separator, dates are read as "dd/mm/yyyy". Throws std::runtime_error for text that is not a
-// value of the field's type, and whatever the field itself refuses (DbError).
+// value of the field's type (a number that is not finite included) or that holds the NUL
+// character, and whatever the field itself refuses (DbError).
 void writeFieldText(db::Field *field, const QString &text);
+// Why a text holding the NUL character is refused.
+QString nulCharacterMessage();
 
 } // namespace kovar::ui

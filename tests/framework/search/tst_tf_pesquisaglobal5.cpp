@@ -7,6 +7,7 @@
 #include <platform/db/query.h>
 #include <platform/ui/abort.h>
 #include <platform/ui/exceptionguard.h>
+#include <platform/ui/messagerecorder.h>
 #include <tests/support/testdatabase.h>
 
 #include <QApplication>
@@ -311,7 +312,11 @@ void tst_TF_PesquisaGlobal5::rejectedStatementLeavesDialogUsable()
         d.ComboBox1()->setCurrentText(QStringLiteral("Código"));
         d.Word_Search()->setText(QStringLiteral("not a number"));
         d.ComboBox2()->setCurrentText(QStringLiteral("="));
-        QVERIFY_THROWS_EXCEPTION(db::DbError, d.B_LocalizaClick());
+        // A word the code column cannot hold is refused before it reaches the server.
+        kovar::ui::MessageRecorder messages;
+        QVERIFY_THROWS_EXCEPTION(kovar::ui::Abort, d.B_LocalizaClick());
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().text, QStringLiteral("Número Inválido!"));
         QVERIFY(d.isVisible());
         d.RadioMaiuscula()->setChecked(true);
         d.ComboBox1()->setCurrentText(QStringLiteral("Descrição"));

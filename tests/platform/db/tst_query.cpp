@@ -37,6 +37,7 @@ private slots:
     void moveByStopsAtTheEnds_data();
     void moveByStopsAtTheEnds();
     void editedTextIsNoticed();
+    void textHoldingNulIsRefusedNotCut();
     void beforeEventExceptionLeavesStateUnchanged_data();
     void beforeEventExceptionLeavesStateUnchanged();
     void eventOrder();
@@ -178,6 +179,27 @@ void TestQuery::editedTextIsNoticed()
     q.sql().removeAt(2);
     q.open();
     QCOMPARE(q.params().count(), 1);
+}
+
+void TestQuery::textHoldingNulIsRefusedNotCut()
+{
+    // libpq ends a text value at its first NUL: "Recife\0x" would be looked up as "Recife".
+    Query q("Data_Base");
+    q.sql() << "select id from people where city = :city";
+    q.paramByName("city").setAsString(QStringLiteral("Recife") + QChar(u'\0') + QStringLiteral("x"));
+    try {
+        q.open();
+        QFAIL("a text holding NUL was sent");
+    } catch (const DbError &error) {
+        QCOMPARE(error.sqlState(), QStringLiteral("22021"));
+    }
+    QVERIFY(!q.active());
+    // Bytes travel in binary form, NUL included.
+    Query bytes("Data_Base");
+    bytes.sql() << "select length(:b) n";
+    bytes.paramByName("b").setAsBytes(QByteArray("a\0b", 3));
+    bytes.open();
+    QCOMPARE(bytes.field(0)->asInteger(), 3);
 }
 
 void TestQuery::beforeEventExceptionLeavesStateUnchanged_data()
