@@ -1,5 +1,7 @@
 #include "searchwordcheck.h"
 
+#include <platform/db/datatype.h>
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -7,16 +9,6 @@
 #include <limits>
 
 namespace kovar::framework {
-
-namespace {
-
-// PostgreSQL's type numbers of the column types a comparison must fit.
-enum : unsigned int {
-    Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, OidOid = 26, Float4Oid = 700, Float8Oid = 701,
-    DateOid = 1082, TimestampOid = 1114, TimestampTzOid = 1184, NumericOid = 1700
-};
-
-} // namespace
 
 QString SearchWordCheck::invalidNumberMessage()
 {
@@ -43,19 +35,19 @@ SearchWordCheck::Verdict SearchWordCheck::check(const QString &operador, const Q
     if (WordSearch::isLikeOperator(operador) || mode != WordSearch::CaseMode::Identical)
         return {QString(), word};
     switch (typeOid) {
-    case Int2Oid:
-    case Int4Oid:
-    case Int8Oid:
-    case OidOid:
+    case db::TypeOid::Int2:
+    case db::TypeOid::Int4:
+    case db::TypeOid::Int8:
+    case db::TypeOid::Oid:
         return checkInteger(trimmed, typeOid);
-    case NumericOid:
-    case Float4Oid:
-    case Float8Oid:
+    case db::TypeOid::Numeric:
+    case db::TypeOid::Float4:
+    case db::TypeOid::Float8:
         return checkDecimal(trimmed);
-    case DateOid:
+    case db::TypeOid::Date:
         return checkDate(trimmed, false);
-    case TimestampOid:
-    case TimestampTzOid:
+    case db::TypeOid::Timestamp:
+    case db::TypeOid::TimestampTz:
         return checkDate(trimmed, true);
     default:
         return {QString(), word};
@@ -68,13 +60,13 @@ SearchWordCheck::Verdict SearchWordCheck::checkInteger(const QString &word, unsi
     bool ok = false;
     const qlonglong value = digits.match(word).hasMatch() ? word.toLongLong(&ok) : 0;
     qlonglong low = std::numeric_limits<qint32>::min(), high = std::numeric_limits<qint32>::max();
-    if (typeOid == Int2Oid) {
+    if (typeOid == db::TypeOid::Int2) {
         low = std::numeric_limits<qint16>::min();
         high = std::numeric_limits<qint16>::max();
-    } else if (typeOid == Int8Oid) {
+    } else if (typeOid == db::TypeOid::Int8) {
         low = std::numeric_limits<qint64>::min();
         high = std::numeric_limits<qint64>::max();
-    } else if (typeOid == OidOid) {
+    } else if (typeOid == db::TypeOid::Oid) {
         low = 0;
         high = std::numeric_limits<quint32>::max();
     }

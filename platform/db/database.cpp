@@ -28,10 +28,10 @@ QList<Database *> &registry()
 unsigned int explicitTypeOf(DataType type)
 {
     switch (type) {
-    case DataType::Integer: return 20;
-    case DataType::Float: return 701;
-    case DataType::Numeric: return 1700;
-    case DataType::Unknown: case DataType::String: return 25;
+    case DataType::Integer: return TypeOid::Int8;
+    case DataType::Float: return TypeOid::Float8;
+    case DataType::Numeric: return TypeOid::Numeric;
+    case DataType::Unknown: case DataType::String: return TypeOid::Text;
     default: return serverTypeOf(type);
     }
 }

@@ -19,6 +19,15 @@ enum class DataType {
     Bytes      // QByteArray (bytea, sent and received as raw bytes)
 };
 
+// Type OIDs of the PostgreSQL catalogue (pg_type.dat); stable across server versions.
+namespace TypeOid {
+enum : unsigned int {
+    Bool = 16, Bytea = 17, Char = 18, Name = 19, Int8 = 20, Int2 = 21, Int4 = 23, Text = 25, Oid = 26,
+    Float4 = 700, Float8 = 701, Bpchar = 1042, Varchar = 1043, Date = 1082, Time = 1083,
+    Timestamp = 1114, TimestampTz = 1184, Numeric = 1700
+};
+} // namespace TypeOid
+
 // The field type of a column of the given PostgreSQL type OID.
 DataType dataTypeForOid(unsigned int oid);
 

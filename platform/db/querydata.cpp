@@ -205,14 +205,14 @@ size_t decodeBytea(char *out, const char *text, int length)
 RecordStore::Kind RecordStore::kindForOid(unsigned int oid)
 {
     switch (oid) {
-    case 21: case 23: return Kind::Int32;   // int2, int4
-    case 20: case 26: return Kind::Int64;   // int8, oid
-    case 700: case 701: case 1700: return Kind::Float;
-    case 16: return Kind::Bool;
-    case 17: return Kind::Bytes;
-    case 1082: return Kind::Date;
-    case 1083: return Kind::Time;
-    case 1114: case 1184: return Kind::DateTime;
+    case TypeOid::Int2: case TypeOid::Int4: return Kind::Int32;
+    case TypeOid::Int8: case TypeOid::Oid: return Kind::Int64;
+    case TypeOid::Float4: case TypeOid::Float8: case TypeOid::Numeric: return Kind::Float;
+    case TypeOid::Bool: return Kind::Bool;
+    case TypeOid::Bytea: return Kind::Bytes;
+    case TypeOid::Date: return Kind::Date;
+    case TypeOid::Time: return Kind::Time;
+    case TypeOid::Timestamp: case TypeOid::TimestampTz: return Kind::DateTime;
     default: return Kind::Text;
     }
 }

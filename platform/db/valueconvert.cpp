@@ -279,11 +279,11 @@ unsigned int serverTypeOf(DataType type)
     // Text and numbers go untyped, like literals, so that "1" or 1.0 fit an integer, numeric or
     // text column alike; dates, times and bytes are typed so that date arithmetic resolves.
     switch (type) {
-    case DataType::Boolean: return 16;
-    case DataType::Bytes: return 17;
-    case DataType::Date: return 1082;
-    case DataType::Time: return 1083;
-    case DataType::DateTime: return 1114;
+    case DataType::Boolean: return TypeOid::Bool;
+    case DataType::Bytes: return TypeOid::Bytea;
+    case DataType::Date: return TypeOid::Date;
+    case DataType::Time: return TypeOid::Time;
+    case DataType::DateTime: return TypeOid::Timestamp;
     default: return 0;
     }
 }
