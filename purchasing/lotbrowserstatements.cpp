@@ -323,7 +323,14 @@ namespace {
 
 // The request insert of both request queries; only a request of a lot writes its origin (a loose
 // request keeps the one it was created with elsewhere). A request joins a lot only while the lot
-// is open (see lotStillOpen).
+// is open (see lotStillOpen) and only with the header the lot holds as committed: the screen
+// copied the header from the lot row it read, and the request's save rules checked the request
+// against that header (stock record of the warehouse, type of the lot's other requests). When
+// another session saved a different header since, storing the request with the old one would
+// break the lot's header on its requests, and storing it with the new one would store a request
+// its rules never saw; so it is refused as a change of another user, and the user reads the lot
+// again. The lot save in the other order (the request first) waits for the request and copies
+// its header onto it.
 QStringList requestInsert(bool withOrigem)
 {
     const QString origemColumn = withOrigem ? QStringLiteral(", origem") : QString();
@@ -343,21 +350,34 @@ QStringList requestInsert(bool withOrigem)
                QStringLiteral("   :codigo_empresa, :data_aprovacao, :prioridade, :codigo_almoxarifado, :id_solicitacao_lote,"),
                QStringLiteral("   :sequencial_ordem_servico%1").arg(origemValue),
                QStringLiteral("WHERE true")}
-        + LotBrowserStatements::lotStillOpen(QStringLiteral(":id_solicitacao_lote"));
+        + LotBrowserStatements::lotStillOpen(QStringLiteral(":id_solicitacao_lote"), LotBrowserStatements::LotHeaderCheck::Request);
 }
 
 } // namespace
 
-QStringList LotBrowserStatements::lotStillOpen(const QString &lotValue)
+QStringList LotBrowserStatements::lotStillOpen(const QString &lotValue, LotHeaderCheck header)
 {
-    // The share lock holds the lot's row until the request is committed: a closing waits for it,
-    // and a request written after a closing finds the lot closed. A loose request has no lot.
-    return {QStringLiteral("  AND (CAST(%1 AS integer) IS NULL").arg(lotValue),
-            QStringLiteral("       OR EXISTS (SELECT 1 FROM kovar_mat.solicitacao_lote lote_aberto"),
-            QStringLiteral("                   WHERE lote_aberto.id_solicitacao_lote = CAST(%1 AS integer)").arg(lotValue),
-            QStringLiteral("                     AND lote_aberto.usuario_fechamento IS NULL"),
-            QStringLiteral("                     AND lote_aberto.data_fechamento IS NULL"),
-            QStringLiteral("                     FOR SHARE))")};
+    // The share lock holds the lot's row until the request is committed: a closing or a lot save
+    // waits for it, and a request written after a closing (or a header change) finds the lot's
+    // new row, which a waiting share lock checks again once the other save has committed. A loose
+    // request has no lot.
+    QStringList lines{QStringLiteral("  AND (CAST(%1 AS integer) IS NULL").arg(lotValue),
+                      QStringLiteral("       OR EXISTS (SELECT 1 FROM kovar_mat.solicitacao_lote lote_aberto"),
+                      QStringLiteral("                   WHERE lote_aberto.id_solicitacao_lote = CAST(%1 AS integer)").arg(lotValue),
+                      QStringLiteral("                     AND lote_aberto.usuario_fechamento IS NULL"),
+                      QStringLiteral("                     AND lote_aberto.data_fechamento IS NULL")};
+    if (header == LotHeaderCheck::Request) {
+        // The header values every request of a lot shares with it; a request takes an empty
+        // remark of the lot as null.
+        for (const char *column : {"codigo_empresa", "codigo_funcionario", "codigo_almoxarifado", "prioridade",
+                                   "sequencial_ordem_servico", "tipo"})
+            lines << QStringLiteral("                     AND lote_aberto.%1 IS NOT DISTINCT FROM CAST(:%1 AS integer)")
+                         .arg(QLatin1String(column));
+        lines << QStringLiteral("                     AND NULLIF(lote_aberto.uso_interno, '')"
+                                " IS NOT DISTINCT FROM NULLIF(CAST(:uso_interno AS text), '')");
+    }
+    lines << QStringLiteral("                     FOR SHARE))");
+    return lines;
 }
 
 QStringList LotBrowserStatements::solicitacaoCompraPadraoInsert()

@@ -28,18 +28,25 @@ public:
     static QStringList solicitacaoCompraPadrao();
     static QStringList solicitacaoCompraPadraoInsert();
     // The insert of a request of a lot, which also writes its origin. Both inserts write nothing
-    // when the request's lot is closed (the other-user error).
+    // when the request's lot is closed, or holds another header than the request carries (the
+    // other-user error).
     static QStringList solicitacaoCompraLoteInsert();
     // Modify and delete find the request only while it holds the values it was read with, and
     // while its lot (if any) is open; otherwise they touch no row (the other-user error).
     static QStringList solicitacaoCompraPadraoModify();
     static QStringList solicitacaoCompraPadraoDelete();
 
+    // What lotStillOpen compares besides the closing: nothing, or the lot's header with the
+    // request's own values (:codigo_empresa, :codigo_funcionario, :codigo_almoxarifado,
+    // :prioridade, :sequencial_ordem_servico, :tipo, :uso_interno).
+    enum class LotHeaderCheck { None, Request };
+
     // Condition lines ("  AND ...") that hold while the lot `lotValue` (a parameter such as
-    // ":id_solicitacao_lote", null for a loose request) is open, and that lock the lot's row
-    // against a closing until the transaction ends. The requests of a closed lot are the
-    // approvers': the request writes of the module add, change or remove none.
-    static QStringList lotStillOpen(const QString &lotValue);
+    // ":id_solicitacao_lote", null for a loose request) is open, and with LotHeaderCheck::Request
+    // while the lot still holds the header that the request carries; they lock the lot's row
+    // against a closing and a lot save until the transaction ends. The requests of a closed lot
+    // are the approvers': the request writes of the module add, change or remove none.
+    static QStringList lotStillOpen(const QString &lotValue, LotHeaderCheck header = LotHeaderCheck::None);
 
     // The writes of a lot; the lot date is stored without its time of day.
     static QStringList loteInsert();

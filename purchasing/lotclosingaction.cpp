@@ -2,6 +2,7 @@
 
 #include "lotclosingscreen.h"
 #include "lotclosingstate.h"
+#include "lotdetailstatements.h"
 #include "lotreopenrule.h"
 
 #include <framework/detailoperations.h>
@@ -16,6 +17,12 @@ namespace {
 const QString UsuarioFechamento = QStringLiteral("USUARIO_FECHAMENTO");
 const QString DataFechamento = QStringLiteral("DATA_FECHAMENTO");
 const QString SituacaoFechamento = QStringLiteral("SITUACAO_FECHAMENTO");
+
+// Raised inside the reopening's transaction when the requests as stored forbid the reopening;
+// the transaction rolls back before the refusal is shown.
+struct ReopenRefusedAsStored
+{
+};
 
 // Lets the request grid repaint again however the walk ends.
 class GridRepaintPause
@@ -113,9 +120,34 @@ LotClosingAction::Outcome LotClosingAction::reopen()
     open.usuario = QVariant();
     open.data = QVariant();
     open.situacao = QStringLiteral("ABERTA");
-    saveStamp(open, [this](int lot) { m_store.clear(lot); });
+    try {
+        saveStamp(open, [this](int lot) {
+            requireAwaitingApprovalAsStored(lot);
+            m_store.clear(lot);
+        });
+    } catch (const ReopenRefusedAsStored &) {
+        // The list shows again what the approvers did meanwhile.
+        kovar::db::Query &requests = m_screen.requests();
+        requests.close();
+        requests.open();
+        kovar::ui::MessageService::warning(reabrirRecusadoMessage(), m_screen.window());
+        return Outcome::Refused;
+    }
     m_screen.applyClosingState();
     return Outcome::Reopened;
+}
+
+void LotClosingAction::requireAwaitingApprovalAsStored(int lot) const
+{
+    // The list the screen walked was read when the lot was shown; an approver may have dealt
+    // with a request since. The rule runs again on the stored rows, which stay locked until the
+    // reopening commits, so that no approval slips in between the check and the commit.
+    kovar::db::Query stored(m_screen.lot().databaseName());
+    stored.setSql(LotDetailStatements::aprovacaoDasSolicitacoes());
+    stored.paramByName(QStringLiteral("id_solicitacao_lote")).setAsInteger(lot);
+    stored.open();
+    if (!LotReopenRule::allowed(stored))
+        throw ReopenRefusedAsStored();
 }
 
 bool LotClosingAction::confirmed(const QString &question) const

@@ -19,7 +19,8 @@ class LotClosingScreen;
 // are written in the one transaction of the lot's save, so a lot is never closed without its
 // report: when the report statement, the report file or storing it fails, the transaction rolls
 // back, the lot shows open again and the failure goes on to the error window. Reopening, allowed
-// only while every request awaits approval, clears the stamp and the stored report the same way.
+// only while every request awaits approval (in the list the screen shows and, inside the
+// reopening's transaction, as stored), clears the stamp and the stored report the same way.
 class LotClosingAction
 {
 public:
@@ -54,6 +55,9 @@ private:
     // Writes `next` on the lot and saves it with `store` in the same transaction; on failure the
     // lot gets back the stamp it had.
     void saveStamp(const Stamp &next, const std::function<void(int lot)> &store);
+    // Inside the reopening's transaction: raises when a stored request of the lot no longer
+    // awaits approval.
+    void requireAwaitingApprovalAsStored(int lot) const;
 
     LotClosingScreen &m_screen;
     ClosingReportStore m_store;
