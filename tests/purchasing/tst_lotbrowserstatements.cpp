@@ -489,6 +489,8 @@ void tst_LotBrowserStatements::requestWritesLeaveClosedLotsAlone_data()
     QTest::addColumn<bool>("written");
     QTest::newRow("a request added to an open lot") << "open" << "insert" << true;
     QTest::newRow("a request added to a closed lot") << "closed" << "insert" << false;
+    QTest::newRow("a request added to a lot whose header changed") << "moved" << "insert" << false;
+    QTest::newRow("a request added to a lot with an empty remark") << "blank" << "insert" << true;
     QTest::newRow("a request of an open lot changed") << "open" << "modify" << true;
     QTest::newRow("a request of a closed lot changed") << "closed" << "modify" << false;
     QTest::newRow("a request of a closed lot deleted") << "closed" << "delete" << false;
@@ -497,7 +499,8 @@ void tst_LotBrowserStatements::requestWritesLeaveClosedLotsAlone_data()
 }
 
 // The requests of a closed lot are the approvers': the module's request writes add, change or
-// remove none of them, also when the lot was closed by another session after they were read.
+// remove none of them, also when the lot was closed by another session after they were read. A
+// new request joins its lot only with the header the lot holds (an empty remark is none).
 void tst_LotBrowserStatements::requestWritesLeaveClosedLotsAlone()
 {
     QFETCH(QString, lot);
@@ -513,8 +516,10 @@ void tst_LotBrowserStatements::requestWritesLeaveClosedLotsAlone()
     });
     kovar::test::exec(m_admin.get(), QStringLiteral(
         "insert into kovar_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, data_solicitacao, descricao, origem,"
-        " tipo, codigo_almoxarifado, codigo_funcionario) values (%1, %2, '2001-04-02', 'LOTE FECHAMENTO', 'L', 1, %3, %4)")
-        .arg(lotId).arg(LotFixture::Company).arg(LotFixture::Warehouse).arg(LotFixture::Employee));
+        " tipo, codigo_almoxarifado, codigo_funcionario, uso_interno) values (%1, %2, '2001-04-02', 'LOTE FECHAMENTO',"
+        " 'L', 1, %3, %4, %5)")
+        .arg(lotId).arg(LotFixture::Company).arg(LotFixture::Warehouse).arg(LotFixture::Employee)
+        .arg(lot == QLatin1String("blank") ? QStringLiteral("''") : QStringLiteral("null")));
     kovar::test::exec(m_admin.get(), QStringLiteral(
         "insert into kovar_mat.solicitacao_compra (ano_solicitacao, numero_solicitacao, id_solicitacao_lote, codigo_empresa,"
         " data, codigo_material, quantidade, tipo, forma, origem, codigo_almoxarifado, codigo_funcionario, aprovado, observacao)"
@@ -532,6 +537,7 @@ void tst_LotBrowserStatements::requestWritesLeaveClosedLotsAlone()
             {"codigo_empresa", LotFixture::Company}, {"data", QDateTime(QDate(2001, 4, 2), QTime(0, 0))},
             {"codigo_material", LotFixture::MaterialA}, {"quantidade", 2}, {"tipo", 1}, {"forma", 1}, {"origem", "L"},
             {"codigo_almoxarifado", LotFixture::Warehouse}, {"codigo_funcionario", LotFixture::Employee},
+            {"prioridade", 0},
             {"aprovado", "P"}, {"observacao", "NOVA"}};
         for (const auto &value : values)
             q->setFieldValue(value.first, value.second);
@@ -543,8 +549,11 @@ void tst_LotBrowserStatements::requestWritesLeaveClosedLotsAlone()
     } else {
         q->deleteRecord();
     }
-    // Another session closes the lot after the request was read.
-    if (lot == QLatin1String("closed"))
+    // Another session closes the lot, or saves another header, after the request was read.
+    if (lot == QLatin1String("moved"))
+        kovar::test::exec(m_admin.get(), QStringLiteral("update kovar_mat.solicitacao_lote set uso_interno = 'OUTRO'"
+                                                        " where id_solicitacao_lote = %1").arg(lotId));
+    else if (lot == QLatin1String("closed"))
         kovar::test::exec(m_admin.get(), QStringLiteral("update kovar_mat.solicitacao_lote set usuario_fechamento = 'maria',"
                                                         " data_fechamento = '2001-04-03 10:00' where id_solicitacao_lote = %1").arg(lotId));
     else if (lot == QLatin1String("dated"))

@@ -1,5 +1,7 @@
 #include "concurrencyworker.h"
 
+#include "rowsignatures.h"
+
 #include <framework/detailoperations.h>
 #include <framework/tf_detailgrid5.h>
 #include <platform/db/database.h>
@@ -8,9 +10,12 @@
 #include <platform/db/query.h>
 #include <platform/ui/messagerecorder.h>
 #include <purchasing/lotclosingaction.h>
+#include <platform/db/updatesql.h>
 #include <purchasing/lotdetailclosingseam.h>
 #include <purchasing/lotdetailstatements.h>
 #include <purchasing/requestcodes.h>
+#include <purchasing/requestlotvalues.h>
+#include <purchasing/requestsaverules.h>
 #include <purchasing/tf_solicitacaocompralote.h>
 #include <session/helperroutines.h>
 #include <session/tdatamodule_library.h>
@@ -18,6 +23,9 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 #include <QTextStream>
 #include <QThread>
 #include <QTimeZone>
@@ -32,6 +40,7 @@ using kovar::db::DbError;
 using kovar::db::Query;
 using kovar::framework::DetailOperations;
 using kovar::purchasing::LotClosingAction;
+using kovar::purchasing::LotDetailStatements;
 using kovar::purchasing::TF_SolicitacaoCompraLote;
 
 namespace kovar::reliability::test {
@@ -40,8 +49,9 @@ namespace {
 
 const QString Alias = QStringLiteral("Data_Base");
 
-// The host's preparation of its session, with every value bound.
-PGconn *hostSession(const QString &conninfo)
+} // namespace
+
+PGconn *openHostSession(const QString &conninfo)
 {
     PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
     if (PQstatus(conn) != CONNECTION_OK)
@@ -63,6 +73,8 @@ PGconn *hostSession(const QString &conninfo)
     return conn;
 }
 
+namespace {
+
 class Worker
 {
 public:
@@ -78,6 +90,13 @@ private:
     enum class Kind { EditLot, EditRequest, DeleteRequest, AddRequest, CreateLot, DeleteLot, CloseLot, ReopenLot };
 
     Kind pick();
+    // Every write of one operation carries its tag as the session's application name, which the
+    // test database's audit trigger records with each row the write changes.
+    QString beginOperation();
+    // The columns that a save of the row writes, as the session read them, in the test database's
+    // canonical form (see RowSignatures): what the write must find stored.
+    QString signature(const Query &row, bool lot);
+    static QSet<QString> expectedRefusals(const QString &operation);
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
     void think() { QThread::msleep(below(25)); }
     QString token(const QString &prefix) { return QStringLiteral("CONC %1 w%2 n%3").arg(prefix).arg(m_orders.index).arg(++m_writes); }
@@ -90,7 +109,6 @@ private:
     QList<int> lotIds(bool emptyOnly, bool openOnly = false) const;
     QList<QPair<int, int>> requestKeys();
     bool openRequest(const QPair<int, int> &key);
-    int count(const QString &sql, const QString &value);
 
     void editLot();
     void createLot();
@@ -100,11 +118,10 @@ private:
     // "Fechar" or "Reabrir" of the lot screen on a lot of the browser's list, through the closing
     // action and the lot screen's closing seam (stamp and report in the lot's save).
     void closeOrReopenLot(bool reopening);
-    void saveNewRequest(Query &request, int lot, int year, int number, const QString &written);
 
     // Runs a save or delete; logs its outcome and checks that a refused one left nothing behind.
-    void attempt(const QString &operation, const QString &key, const QString &seen, const QString &written,
-                 Query &query, const std::function<void()> &save, const QString &tokenCheck);
+    void attempt(const QString &operation, const QString &key, const QString &seen, Query &query,
+                 const std::function<void()> &save);
 
     const WorkerOrders &m_orders;
     TF_SolicitacaoCompraLote &m_screen;
@@ -112,6 +129,8 @@ private:
     QTextStream &m_log;
     std::mt19937 m_random;
     int m_writes = 0;
+    int m_operations = 0;
+    QString m_tag;
     QList<int> m_warehouses;
     QList<int> m_materials;
 };
@@ -124,12 +143,19 @@ void Worker::run()
     reference.open();
     for (reference.first(); !reference.eof(); reference.next())
         m_warehouses << reference.field(0)->asInteger();
-    reference.setSql(QStringLiteral("select codigo_material from kovar_mat.material where coalesce(situacao, ' ') <> 'B'"
+    // Materials stocked in the pool's warehouse, so that the closing reports list requests.
+    reference.setSql(QStringLiteral("select m.codigo_material from kovar_mat.material m"
+                                    " where coalesce(m.situacao, ' ') <> 'B' and exists (select 1 from kovar_mat.estoque e"
+                                    "   where e.codigo_material = m.codigo_material and e.ativo = 1"
+                                    "     and e.codigo_almoxarifado = :almoxarifado)"
                                     " order by 1 limit 4"));
+    reference.paramByName(QStringLiteral("almoxarifado")).setAsInteger(m_warehouses.value(0));
     reference.open();
     for (reference.first(); !reference.eof(); reference.next())
         m_materials << reference.field(0)->asInteger();
     reference.close();
+    if (m_warehouses.isEmpty() || m_materials.isEmpty())
+        throw std::runtime_error("no warehouse or material for the sessions");
 
     QElapsedTimer clock;
     clock.start();
@@ -160,15 +186,56 @@ Worker::Kind Worker::pick()
     return Kind::ReopenLot;
 }
 
-// The browser's list over the test's period, every situation selected.
+QString Worker::beginOperation()
+{
+    m_tag = QStringLiteral("w%1#%2").arg(m_orders.index).arg(++m_operations);
+    Query name(Alias);
+    name.setSql(QStringLiteral("select set_config('application_name', :etiqueta, false)"));
+    name.paramByName(QStringLiteral("etiqueta")).setAsString(m_tag);
+    name.open();
+    return m_tag;
+}
+
+QString Worker::signature(const Query &row, bool lot)
+{
+    QJsonObject values;
+    for (const QString &column : lot ? RowSignatures::lotColumns() : RowSignatures::requestColumns()) {
+        const QVariant value = row.fieldValue(column);
+        if (value.isNull())
+            values.insert(column, QJsonValue());
+        else if (value.metaType().id() == QMetaType::QDateTime)
+            values.insert(column, value.toDateTime().toString(Qt::ISODate));
+        else
+            values.insert(column, value.toString());
+    }
+    Query q(Alias);
+    q.setSql(RowSignatures::ofValues(lot));
+    q.paramByName(QStringLiteral("valores")).setAsString(QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact)));
+    q.open();
+    return q.field(0)->asString();
+}
+
+// The database refusals each operation may meet besides the other-user error (a row changed or
+// deleted since it was read, or a lot closed or given another header meanwhile); anything else
+// is an error of the product or of the test.
+QSet<QString> Worker::expectedRefusals(const QString &operation)
+{
+    // A lot that gained a request after it was read as empty keeps it: the foreign key refuses.
+    if (operation == QLatin1String("delete-lot"))
+        return {QStringLiteral("23503")};
+    return {};
+}
+
+// The browser's list over the test's period (around the server's day), every situation selected.
 void Worker::requeryLots()
 {
+    const QDate today = kovar::session::DataHoraServidor().date();
     Query &main = *m_screen.MainTable();
     main.close();
     main.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(1);
     main.paramByName(QStringLiteral("UTILIZA_BAIXA")).setAsInteger(0);
-    main.paramByName(QStringLiteral("DATA_INICIAL")).setAsDate(QDate::currentDate().addDays(-1));
-    main.paramByName(QStringLiteral("DATA_FINAL")).setAsDate(QDate::currentDate().addDays(1));
+    main.paramByName(QStringLiteral("DATA_INICIAL")).setAsDate(today.addDays(-1));
+    main.paramByName(QStringLiteral("DATA_FINAL")).setAsDate(today.addDays(1));
     for (const char *flag : {"aguardando", "aprovada", "nao_aprovada", "em_compra", "comprada", "incompleta"})
         main.paramByName(QString::fromLatin1(flag)).setAsString(QStringLiteral("S"));
     main.open();
@@ -205,36 +272,26 @@ QList<QPair<int, int>> Worker::requestKeys()
     return keys;
 }
 
-int Worker::count(const QString &sql, const QString &value)
-{
-    Query q(Alias);
-    q.setSql(sql);
-    q.paramByName(QStringLiteral("valor")).setAsString(value);
-    q.open();
-    return int(q.field(0)->asInteger());
-}
-
-void Worker::attempt(const QString &operation, const QString &key, const QString &seen, const QString &written,
-                     Query &query, const std::function<void()> &save, const QString &tokenCheck)
+void Worker::attempt(const QString &operation, const QString &key, const QString &seen, Query &query,
+                     const std::function<void()> &save)
 {
     try {
         save();
-        write({operation, key, seen, written, QStringLiteral("ok"), QString()});
+        write({operation, key, m_tag, seen, QStringLiteral("ok"), QString()});
         return;
     } catch (const DbError &error) {
         DetailOperations::cancelAll(query);
         QString outcome = error.sqlState() == DbError::RecordChangedState ? QStringLiteral("conflict")
-                                                                          : QStringLiteral("refused");
-        // A refused write must have left nothing: no transaction open, its token nowhere.
+                          : expectedRefusals(operation).contains(error.sqlState()) ? QStringLiteral("refused")
+                                                                                  : QStringLiteral("error");
+        // A refused write must leave no transaction open; the test finds what it stored, if anything.
         QString detail = error.sqlState() + QLatin1Char(' ') + error.message().simplified();
         if (database().inTransaction())
             detail += QStringLiteral(" [transaction left open]"), outcome = QStringLiteral("error");
-        else if (!tokenCheck.isEmpty() && count(tokenCheck, written) != 0)
-            detail += QStringLiteral(" [written anyway]"), outcome = QStringLiteral("error");
-        write({operation, key, seen, written, outcome, detail});
+        write({operation, key, m_tag, seen, outcome, detail});
     } catch (const std::exception &error) {
         DetailOperations::cancelAll(query);
-        write({operation, key, seen, written, QStringLiteral("error"), QString::fromUtf8(error.what()).simplified()});
+        write({operation, key, m_tag, seen, QStringLiteral("error"), QString::fromUtf8(error.what()).simplified()});
     }
 }
 
@@ -248,11 +305,11 @@ void Worker::editLot()
     Query &main = *m_screen.MainTable();
     if (!main.locate(QStringLiteral("ID_SOLICITACAO_LOTE"), id))
         return;
-    const QString seen = main.fieldByName(QStringLiteral("DESCRICAO"))->asString();
-    const QString written = token(QStringLiteral("LOTE"));
+    beginOperation();
+    const QString seen = signature(main, true);
     think();
     main.edit();
-    main.setFieldValue(QStringLiteral("DESCRICAO"), written);
+    main.setFieldValue(QStringLiteral("DESCRICAO"), token(QStringLiteral("LOTE")));
     // Half of the edits change header values, which the save copies onto every request of the lot.
     if (below(2) == 0) {
         main.setFieldValue(QStringLiteral("CODIGO_ALMOXARIFADO"), m_warehouses.at(below(int(m_warehouses.size()))));
@@ -260,24 +317,22 @@ void Worker::editLot()
         main.setFieldValue(QStringLiteral("USO_INTERNO"), QStringLiteral("USO w%1 n%2").arg(m_orders.index).arg(m_writes));
     }
     think();
-    attempt(QStringLiteral("edit-lot"), QStringLiteral("L%1").arg(id), seen, written, main,
-            [&main] { DetailOperations::save(main, {}, {}); },
-            QStringLiteral("select count(*) from kovar_mat.solicitacao_lote where descricao = :valor"));
+    attempt(QStringLiteral("edit-lot"), QStringLiteral("L%1").arg(id), seen, main,
+            [&main] { DetailOperations::save(main, {}, {}); });
 }
 
 void Worker::createLot()
 {
     requeryLots();
     Query &main = *m_screen.MainTable();
-    const QString written = token(QStringLiteral("LOTE"));
+    beginOperation();
     main.insert(); // the browser's defaults, the lot number from its sequence
     const int id = int(main.fieldByName(QStringLiteral("ID_SOLICITACAO_LOTE"))->asInteger());
     write({QStringLiteral("seq"), QStringLiteral("lote"), QString::number(id)});
-    main.setFieldValue(QStringLiteral("DESCRICAO"), written);
+    main.setFieldValue(QStringLiteral("DESCRICAO"), token(QStringLiteral("LOTE")));
     main.setFieldValue(QStringLiteral("CODIGO_ALMOXARIFADO"), m_warehouses.first());
-    attempt(QStringLiteral("create-lot"), QStringLiteral("L%1").arg(id), QString(), written, main,
-            [&main] { DetailOperations::save(main, {}, {}); },
-            QStringLiteral("select count(*) from kovar_mat.solicitacao_lote where descricao = :valor"));
+    attempt(QStringLiteral("create-lot"), QStringLiteral("L%1").arg(id), QString(), main,
+            [&main] { DetailOperations::save(main, {}, {}); });
 }
 
 void Worker::deleteLot()
@@ -290,10 +345,11 @@ void Worker::deleteLot()
     Query &main = *m_screen.MainTable();
     if (!main.locate(QStringLiteral("ID_SOLICITACAO_LOTE"), id))
         return;
-    const QString seen = main.fieldByName(QStringLiteral("DESCRICAO"))->asString();
+    beginOperation();
+    const QString seen = signature(main, true);
     think();
-    attempt(QStringLiteral("delete-lot"), QStringLiteral("L%1").arg(id), seen, QStringLiteral("-"), main,
-            [&main] { DetailOperations::remove(main, {}, {}); }, QString());
+    attempt(QStringLiteral("delete-lot"), QStringLiteral("L%1").arg(id), seen, main,
+            [&main] { DetailOperations::remove(main, {}, {}); });
 }
 
 void Worker::closeOrReopenLot(bool reopening)
@@ -312,17 +368,17 @@ void Worker::closeOrReopenLot(bool reopening)
     if (!main.locate(QStringLiteral("ID_SOLICITACAO_LOTE"), id))
         return;
     const QString operation = reopening ? QStringLiteral("reopen-lot") : QStringLiteral("close-lot");
-    const QString seen = reopening ? QStringLiteral("FECHADA") : QStringLiteral("ABERTA");
-    const QString written = reopening ? QStringLiteral("ABERTA") : QStringLiteral("FECHADA");
+    beginOperation();
+    const QString seen = signature(main, true);
     // The lot screen's request query and its template, on the browser's lot row.
     Query requests(Alias);
-    requests.setSql(kovar::purchasing::LotDetailStatements::solicitacaoCompra());
+    requests.setSql(LotDetailStatements::solicitacaoCompra());
     requests.paramByName(QStringLiteral("ID_SOLICITACAO_LOTE")).setAsInteger(id);
     requests.open();
     if (requests.isEmpty()) {
         // Another session removed the lot's requests since the list was read: the command would
         // only say that the lot has none.
-        write({operation, QStringLiteral("C%1").arg(id), seen, written, QStringLiteral("gone"), QString()});
+        write({operation, QStringLiteral("L%1").arg(id), m_tag, seen, QStringLiteral("gone"), QString()});
         return;
     }
     kovar::framework::TF_DetailGrid5 detail;
@@ -331,16 +387,17 @@ void Worker::closeOrReopenLot(bool reopening)
     think();
     m_messages.clear();
     m_messages.answer(kovar::ui::MessageResult::Yes);
-    attempt(operation, QStringLiteral("C%1").arg(id), seen, written, main, [&] {
+    attempt(operation, QStringLiteral("L%1").arg(id), seen, main, [&] {
         const LotClosingAction::Outcome expected = reopening ? LotClosingAction::Outcome::Reopened
                                                              : LotClosingAction::Outcome::Closed;
+        // No session approves a request: a refused reopening is an error too.
         const LotClosingAction::Outcome outcome = LotClosingAction(seam).run();
-        if (outcome == LotClosingAction::Outcome::Refused)
-            throw DbError(QStringLiteral("reopening refused: %1").arg(m_messages.shown().value(0).text),
-                          QStringLiteral("KV002"));
         if (outcome != expected)
-            throw std::runtime_error("the closing action ended with outcome " + std::to_string(int(outcome)));
-    }, QString());
+            throw std::runtime_error(QStringLiteral("the closing action ended with outcome %1 (%2)")
+                                         .arg(int(outcome))
+                                         .arg(m_messages.shown().value(0).text)
+                                         .toStdString());
+    });
     if (DetailOperations::isEditing(main))
         main.cancel();
     m_messages.clear();
@@ -371,32 +428,29 @@ void Worker::editRequest(bool deleting)
         return;
     const QPair<int, int> key = keys.at(below(int(keys.size())));
     const QString name = QStringLiteral("R%1/%2").arg(key.first).arg(key.second);
+    const QString operation = deleting ? QStringLiteral("delete-request") : QStringLiteral("edit-request");
+    beginOperation();
     if (!openRequest(key)) {
-        write({deleting ? QStringLiteral("delete-request") : QStringLiteral("edit-request"), name, QString(), QString(),
-               QStringLiteral("gone"), QString()});
+        write({operation, name, m_tag, QString(), QStringLiteral("gone"), QString()});
         return;
     }
     Query &request = *m_screen.Q_SolicitacaoCompraPadrao();
-    const QString seen = request.fieldByName(QStringLiteral("OBSERVACAO"))->asString();
+    const QString seen = signature(request, false);
     think();
     if (deleting) {
-        attempt(QStringLiteral("delete-request"), name, seen, QStringLiteral("-"), request,
-                [&request] { DetailOperations::remove(request, {}, {}); }, QString());
+        attempt(operation, name, seen, request, [&request] { DetailOperations::remove(request, {}, {}); });
         return;
     }
-    const QString written = token(QStringLiteral("SOL"));
     request.edit();
-    request.setFieldValue(QStringLiteral("OBSERVACAO"), written);
+    request.setFieldValue(QStringLiteral("OBSERVACAO"), token(QStringLiteral("SOL")));
     request.setFieldValue(QStringLiteral("QUANTIDADE"), 1 + below(9));
     think();
-    attempt(QStringLiteral("edit-request"), name, seen, written, request,
-            [&request] { DetailOperations::save(request, {}, {}); },
-            QStringLiteral("select count(*) from kovar_mat.solicitacao_compra where observacao = :valor"));
+    attempt(operation, name, seen, request, [&request] { DetailOperations::save(request, {}, {}); });
 }
 
-// A new request of a lot takes the lot's header values, read inside the transaction that saves it
-// with a share lock on the lot row, so that a header rewrite of the lot waits for it or it for the
-// rewrite.
+// A new request of a lot as the lot screen writes it: its request query and update object, and
+// the save rules' defaults taken from the lot as the browser's list read it (the lot screen's
+// lot row). A header saved by another session in between is the product's to notice.
 void Worker::addRequest()
 {
     requeryLots();
@@ -404,51 +458,32 @@ void Worker::addRequest()
     if (ids.isEmpty())
         return;
     const int lot = ids.at(below(int(ids.size())));
-    Query &request = *m_screen.Q_SolicitacaoCompraPadrao();
-    request.close();
-    request.paramByName(QStringLiteral("id_solicitacao_compra")).setNull(kovar::db::DataType::Integer);
+    Query &main = *m_screen.MainTable();
+    if (!main.locate(QStringLiteral("ID_SOLICITACAO_LOTE"), lot))
+        return;
+    beginOperation();
+    kovar::db::UpdateSql writes;
+    writes.setSql(kovar::db::UpdateKind::Insert, LotDetailStatements::solicitacaoCompraInsert());
+    writes.setSql(kovar::db::UpdateKind::Modify, LotDetailStatements::solicitacaoCompraModify());
+    writes.setSql(kovar::db::UpdateKind::Delete, LotDetailStatements::solicitacaoCompraDelete());
+    Query request(Alias);
+    request.setSql(LotDetailStatements::solicitacaoCompra());
+    request.setCachedUpdates(true);
+    request.setUpdateObject(&writes);
+    request.paramByName(QStringLiteral("ID_SOLICITACAO_LOTE")).setAsInteger(lot);
     request.open();
-    const QString written = token(QStringLiteral("SOL"));
-    const int year = QDate::currentDate().year();
-    const int number = int(kovar::session::ProximoSequencial(QStringLiteral("KOVAR_MAT.SQ_SOLICITACAO_COMPRA")));
-    write({QStringLiteral("seq"), QStringLiteral("solicitacao"), QString::number(number)});
-    const QString name = QStringLiteral("R%1/%2").arg(year).arg(number);
-
-    attempt(QStringLiteral("add-request"), name, QString::number(lot), written, request, [&] {
-        database().startTransaction();
-        try {
-            saveNewRequest(request, lot, year, number, written);
-        } catch (...) {
-            if (database().inTransaction())
-                database().rollback();
-            throw;
-        }
-    }, QStringLiteral("select count(*) from kovar_mat.solicitacao_compra where observacao = :valor"));
-}
-
-void Worker::saveNewRequest(Query &request, int lot, int year, int number, const QString &written)
-{
-    Query header(Alias);
-    header.setSql(QStringLiteral("select * from kovar_mat.solicitacao_lote where id_solicitacao_lote = :lote for share"));
-    header.paramByName(QStringLiteral("lote")).setAsInteger(lot);
-    header.open();
-    if (header.isEmpty())
-        throw DbError(QStringLiteral("lot %1 is gone").arg(lot), QStringLiteral("02000"));
     request.append();
-    request.setFieldValue(QStringLiteral("ANO_SOLICITACAO"), year);
-    request.setFieldValue(QStringLiteral("NUMERO_SOLICITACAO"), number);
-    request.setFieldValue(QStringLiteral("ID_SOLICITACAO_LOTE"), lot);
-    request.setFieldValue(QStringLiteral("DATA"), header.fieldValue(QStringLiteral("DATA_SOLICITACAO")));
+    kovar::purchasing::RequestSaveRules().applyDefaults(request, kovar::purchasing::RequestLotValues::fromRow(main));
+    const QString number = request.fieldByName(QStringLiteral("NUMERO_SOLICITACAO"))->asString();
+    write({QStringLiteral("seq"), QStringLiteral("solicitacao"), number});
+    const QString name = QStringLiteral("R%1/%2").arg(request.fieldByName(QStringLiteral("ANO_SOLICITACAO"))->asString(), number);
     request.setFieldValue(QStringLiteral("CODIGO_MATERIAL"), m_materials.at(below(int(m_materials.size()))));
     request.setFieldValue(QStringLiteral("QUANTIDADE"), 1 + below(9));
     request.setFieldValue(QStringLiteral("APROVADO"), kovar::purchasing::codes::AprovadoAguardando);
-    request.setFieldValue(QStringLiteral("FORMA"), kovar::purchasing::codes::FormaModulo);
-    request.setFieldValue(QStringLiteral("OBSERVACAO"), written);
-    for (const char *column : {"CODIGO_EMPRESA", "TIPO", "PRIORIDADE", "USO_INTERNO", "CODIGO_ALMOXARIFADO",
-                               "CODIGO_FUNCIONARIO", "SEQUENCIAL_ORDEM_SERVICO"})
-        request.setFieldValue(QString::fromLatin1(column), header.fieldValue(QString::fromLatin1(column)));
-    header.close();
-    DetailOperations::save(request, {}, {});
+    request.setFieldValue(QStringLiteral("OBSERVACAO"), token(QStringLiteral("SOL")));
+    think();
+    attempt(QStringLiteral("add-request"), name, QString::number(lot), request,
+            [&request] { DetailOperations::save(request, {}, {}); });
 }
 
 } // namespace
@@ -461,7 +496,7 @@ int runWorker(const WorkerOrders &orders)
     QTextStream log(&file);
     PGconn *conn = nullptr;
     try {
-        conn = hostSession(orders.conninfo);
+        conn = openHostSession(orders.conninfo);
         kovar::session::TDataModule_Library module;
         kovar::session::DataModule_Library = &module;
         module.Database1().adoptHandle(conn);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+typedef struct pg_conn PGconn;
+
 namespace kovar::reliability::test {
 
 // What one worker session is asked to do.
@@ -22,13 +24,18 @@ struct WorkerOrders
 // and closes and reopens lots through the closing action on the lot screen's template. Like the
 // lot screen, it changes the header and the requests of lots that it read as open.
 //
-// Log lines, tab-separated: operation, row key, token read, token written, outcome, details.
-// Tokens are the lot description or the request remark, unique per write. Outcomes: "ok",
-// "conflict" (the other-user error, rolled back), "refused" (another database refusal, rolled
-// back), "gone" (the row had disappeared before the operation began), "error" (anything else).
-// "seq" lines list the numbers the session took from the sequences. Closings and reopenings are
-// logged under the key "C" + lot number with the state read and the state written ("ABERTA",
-// "FECHADA").
+// Log lines, tab-separated: operation, row key ("L" + lot number, "R" + year "/" number), the
+// operation's tag, the signature of the row as the session read it (RowSignatures), outcome,
+// details. The tag is the session's application name while the operation runs, so that the test
+// database's audit finds every row change the operation committed. Outcomes: "ok", "conflict"
+// (the other-user error, rolled back), "refused" (a database refusal that the operation may
+// meet, rolled back), "gone" (the row had disappeared before the operation began), "error"
+// (anything else: an unexpected database error, a refused reopening, a transaction left open).
+// "seq" lines give the number the session took from a sequence in the tag's place.
 int runWorker(const WorkerOrders &orders);
+
+// A connection prepared as the host prepares its session (role, settings, company 1, the
+// workstation's time zone), with every value bound; throws std::runtime_error.
+PGconn *openHostSession(const QString &conninfo);
 
 } // namespace kovar::reliability::test

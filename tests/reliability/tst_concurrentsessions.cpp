@@ -1,9 +1,13 @@
 // Several sessions of the module at once on one database, creating, editing and deleting the
 // same lots and requests through the lot browser's queries, update objects and save rule, and
 // closing and reopening the lots through the closing action. The sessions run first (in
-// initTestCase); each test then checks one property of what they left.
+// initTestCase); each test then checks one property of what they left. The test database
+// records every committed change of a lot or request row with the operation that made it and the
+// row's signature before and after (RowSignatures), so the checks see every column a save
+// writes. The same collisions forced in a fixed order are tst_sessioncollisions.
 
 #include "concurrencyworker.h"
+#include "rowsignatures.h"
 
 #include <tests/support/testdatabase.h>
 
@@ -22,6 +26,7 @@
 
 #include <memory>
 
+using kovar::reliability::test::RowSignatures;
 using kovar::reliability::test::WorkerOrders;
 using kovar::test::TestDatabase;
 
@@ -45,10 +50,18 @@ struct Entry
     int session = 0;
     QString operation;
     QString key;
-    QString seen;
-    QString written;
+    QString tag;  // the operation's tag (for "seq": the number taken)
+    QString seen; // the row's signature as the session read it
     QString outcome;
     QString detail;
+};
+
+// One committed row change that the audit trigger recorded.
+struct Change
+{
+    QString operation; // INSERT, UPDATE, DELETE
+    QString before;
+    QString after;
 };
 
 int sessionCount()
@@ -80,16 +93,16 @@ private slots:
 private:
     void createPool();
     QString adminScalar(const QString &sql) const { return kovar::test::scalar(m_admin.get(), sql); }
-    // The current token (description or remark) of every row the sessions could touch.
-    QHash<QString, QString> currentTokens() const;
+    // The committed changes of every row, by operation tag and row key, in their order.
+    QHash<QString, QList<Change>> changesByTagAndKey() const;
     QList<Entry> entries(const QString &operation = QString(), const QString &outcome = QString()) const;
+    QString reportText(const QString &lot) const;
 
     ConnPtr m_admin;
     QTemporaryDir m_logs;
     int m_sessions = 0;
     QList<int> m_exitCodes;
     QList<Entry> m_entries;
-    QHash<QString, QString> m_initialTokens; // rows of the pool, before the sessions ran
 };
 
 void tst_ConcurrentSessions::initTestCase()
@@ -129,8 +142,8 @@ void tst_ConcurrentSessions::initTestCase()
             e.session = i + 1;
             e.operation = f.value(0);
             e.key = f.value(1);
-            e.seen = f.value(2);
-            e.written = f.value(3);
+            e.tag = f.value(2);
+            e.seen = f.value(3);
             e.outcome = f.value(4);
             e.detail = f.value(5);
             m_entries << e;
@@ -184,9 +197,16 @@ void tst_ConcurrentSessions::createPool()
                                              .arg(TestDatabase::instance().appUser()));
     const QString warehouse = adminScalar(QStringLiteral("select min(codigo_almoxarifado) from kovar_mat.almoxarifado"
                                                          " where codigo_empresa = 1"));
-    const QString material = adminScalar(QStringLiteral("select min(codigo_material) from kovar_mat.material"
-                                                        " where coalesce(situacao, ' ') <> 'B'"));
+    // A material stocked in the lot's warehouse, so that the closing reports list the pool's requests.
+    const QString material = adminScalar(QStringLiteral("select min(m.codigo_material) from kovar_mat.material m"
+                                                        " where coalesce(m.situacao, ' ') <> 'B'"
+                                                        "   and exists (select 1 from kovar_mat.estoque e"
+                                                        "                where e.codigo_material = m.codigo_material"
+                                                        "                  and e.codigo_almoxarifado = %1 and e.ativo = 1)")
+                                             .arg(warehouse));
     QVERIFY(!employee.isEmpty() && !warehouse.isEmpty() && !material.isEmpty());
+    // The requests' year is the server's, as the requests of the day get it.
+    const QString year = adminScalar(QStringLiteral("select extract(year from current_date)"));
     for (int l = 1; l <= PoolLots; ++l) {
         const QString lot = adminScalar(QStringLiteral("select nextval('kovar_mat.sq_solicitacao_lote')"));
         const QString token = QStringLiteral("CONC POOL L%1").arg(l);
@@ -195,7 +215,6 @@ void tst_ConcurrentSessions::createPool()
             " data_criacao, usuario_criacao, origem, tipo, codigo_almoxarifado, codigo_funcionario, prioridade)"
             " values (%1, 1, current_date, '%2', localtimestamp(0), '%3', 'L', 1, %4, %5, 0)")
             .arg(lot, token, TestDatabase::instance().appUser(), warehouse, employee));
-        m_initialTokens.insert(QStringLiteral("L") + lot, token);
         for (int r = 1; r <= RequestsPerLot; ++r) {
             const QString number = adminScalar(QStringLiteral("select nextval('kovar_mat.sq_solicitacao_compra')"));
             const QString remark = QStringLiteral("CONC POOL L%1 R%2").arg(l).arg(r);
@@ -204,25 +223,24 @@ void tst_ConcurrentSessions::createPool()
                 " codigo_empresa, data, codigo_material, quantidade, tipo, forma, origem, prioridade,"
                 " codigo_almoxarifado, codigo_funcionario, aprovado, observacao)"
                 " values (%1, %2, %3, 1, current_date, %4, 1, 1, 1, 'L', 0, %5, %6, 'P', '%7')")
-                .arg(QDate::currentDate().year()).arg(number, lot, material, warehouse, employee, remark));
-            m_initialTokens.insert(QStringLiteral("R%1/%2").arg(QDate::currentDate().year()).arg(number), remark);
+                .arg(year, number, lot, material, warehouse, employee, remark));
         }
     }
+    // From here on every committed change of a lot or request is recorded.
+    kovar::test::exec(m_admin.get(), RowSignatures::installAudit());
 }
 
-QHash<QString, QString> tst_ConcurrentSessions::currentTokens() const
+QHash<QString, QList<Change>> tst_ConcurrentSessions::changesByTagAndKey() const
 {
-    QHash<QString, QString> tokens;
-    PGresult *res = PQexec(m_admin.get(),
-                           "select 'L' || id_solicitacao_lote, descricao from kovar_mat.solicitacao_lote"
-                           " where descricao like 'CONC%'"
-                           " union all"
-                           " select 'R' || ano_solicitacao || '/' || numero_solicitacao, observacao"
-                           "   from kovar_mat.solicitacao_compra where observacao like 'CONC%'");
+    QHash<QString, QList<Change>> changes;
+    PGresult *res = PQexec(m_admin.get(), "select etiqueta || ' ' || chave, operacao, antes, depois"
+                                          "  from kovar_mat.tst_escrita order by id");
     for (int r = 0; r < PQntuples(res); ++r)
-        tokens.insert(QString::fromUtf8(PQgetvalue(res, r, 0)), QString::fromUtf8(PQgetvalue(res, r, 1)));
+        changes[QString::fromUtf8(PQgetvalue(res, r, 0))].append(
+            {QString::fromUtf8(PQgetvalue(res, r, 1)), QString::fromUtf8(PQgetvalue(res, r, 2)),
+             QString::fromUtf8(PQgetvalue(res, r, 3))});
     PQclear(res);
-    return tokens;
+    return changes;
 }
 
 QList<Entry> tst_ConcurrentSessions::entries(const QString &operation, const QString &outcome) const
@@ -281,8 +299,8 @@ void tst_ConcurrentSessions::sequenceNumbersNeverRepeat()
     QHash<QString, QSet<QString>> taken;
     int numbers = 0;
     for (const Entry &e : entries(QStringLiteral("seq"))) {
-        QVERIFY2(!taken[e.key].contains(e.seen), qPrintable(QStringLiteral("%1 %2 taken twice").arg(e.key, e.seen)));
-        taken[e.key].insert(e.seen);
+        QVERIFY2(!taken[e.key].contains(e.tag), qPrintable(QStringLiteral("%1 %2 taken twice").arg(e.key, e.tag)));
+        taken[e.key].insert(e.tag);
         ++numbers;
     }
     QVERIFY(numbers > 0);
@@ -291,61 +309,54 @@ void tst_ConcurrentSessions::sequenceNumbersNeverRepeat()
              QStringLiteral("0"));
 }
 
-// Every row's saved writes form one chain from the value it started with to the value it holds
-// now: each write read the value that the previous one left. Two saved writes that read the same
-// value mean that one overwrote the other without noticing it.
+// Every saved write found the row as the session had read it, over every column that the save
+// writes: the first change it committed to its row began from the signature the session read.
+// A save that began from anything else overwrote a change it never saw. A saved creation stored
+// its row, a saved deletion removed it.
 void tst_ConcurrentSessions::noChangeWasLostInSilence()
 {
-    QHash<QString, QString> start = m_initialTokens;
-    QHash<QString, QHash<QString, QString>> next; // key -> read token -> written token ("-": deleted)
+    const QHash<QString, QList<Change>> changes = changesByTagAndKey();
     int writes = 0;
     QStringList lost;
     for (const Entry &e : entries(QString(), QStringLiteral("ok"))) {
-        // A closing writes the lot row as read, its token included: a closing that overwrote a
-        // later change would show as a token apart from the chain below.
-        if (e.key.startsWith(QLatin1Char('C')))
-            continue;
-        if (e.operation.startsWith(QLatin1String("create")) || e.operation == QLatin1String("add-request")) {
-            start.insert(e.key, e.written);
+        const QList<Change> own = changes.value(e.tag + QLatin1Char(' ') + e.key);
+        if (own.isEmpty()) {
+            lost << QStringLiteral("%1 %2 (%3) was saved but changed nothing").arg(e.operation, e.key, e.tag);
             continue;
         }
-        if (next[e.key].contains(e.seen))
-            lost << QStringLiteral("%1: two saves both read \"%2\"").arg(e.key, e.seen);
-        next[e.key].insert(e.seen, e.written);
         ++writes;
+        if (e.operation == QLatin1String("create-lot") || e.operation == QLatin1String("add-request")) {
+            if (own.first().operation != QLatin1String("INSERT"))
+                lost << QStringLiteral("%1 %2 (%3) stored no new row").arg(e.operation, e.key, e.tag);
+            continue;
+        }
+        if (own.first().before != e.seen)
+            lost << QStringLiteral("%1 %2 (%3) read \"%4\" but wrote over \"%5\"")
+                        .arg(e.operation, e.key, e.tag, e.seen, own.first().before);
+        const bool deleting = e.operation.startsWith(QLatin1String("delete"));
+        if (deleting != (own.last().operation == QLatin1String("DELETE")))
+            lost << QStringLiteral("%1 %2 (%3) ended with %4").arg(e.operation, e.key, e.tag, own.last().operation);
     }
     QVERIFY2(lost.isEmpty(), qPrintable(lost.join(QLatin1Char('\n'))));
     QVERIFY(writes > 0);
-
-    const QHash<QString, QString> now = currentTokens();
-    for (auto it = start.cbegin(); it != start.cend(); ++it) {
-        QString value = it.value();
-        int steps = 0;
-        while (next[it.key()].contains(value) && value != QLatin1String("-")) {
-            value = next[it.key()].value(value);
-            ++steps;
-        }
-        QCOMPARE(steps, int(next[it.key()].size()));
-        QCOMPARE(value == QLatin1String("-") ? QString() : value, now.value(it.key()));
-    }
-    // Nothing else holds a token: every row of the sessions came from the pool or a saved creation.
-    for (auto it = now.cbegin(); it != now.cend(); ++it)
-        QVERIFY2(start.contains(it.key()), qPrintable(it.key() + QStringLiteral(" holds \"") + it.value() + QLatin1Char('"')));
 }
 
-// A conflict or refusal rolled its whole save back: none of its values reached the database, and
-// the session checked at once that no transaction stayed open.
+// A conflict or refusal rolled its whole save back: no row change of the operation was committed
+// (a refused deletion left the row, a refused closing the stamp and the report), and the session
+// checked at once that no transaction stayed open.
 void tst_ConcurrentSessions::refusedWritesLeftNothing()
 {
-    QSet<QString> stored;
-    for (const QString &value : currentTokens())
-        stored.insert(value);
+    const QHash<QString, QList<Change>> changes = changesByTagAndKey();
+    QSet<QString> tagsWithChanges;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        tagsWithChanges.insert(it.key().section(QLatin1Char(' '), 0, 0));
     int refused = 0;
     for (const Entry &e : m_entries) {
         if (e.outcome != QLatin1String("conflict") && e.outcome != QLatin1String("refused"))
             continue;
         ++refused;
-        QVERIFY2(!stored.contains(e.written), qPrintable(QStringLiteral("%1 of %2 was refused but stored").arg(e.written, e.key)));
+        QVERIFY2(!tagsWithChanges.contains(e.tag),
+                 qPrintable(QStringLiteral("%1 of %2 (%3) was refused but changed rows").arg(e.operation, e.key, e.tag)));
         if (e.outcome == QLatin1String("conflict"))
             QVERIFY2(e.detail.startsWith(QLatin1String("KV001")), qPrintable(e.detail));
     }
@@ -367,35 +378,73 @@ void tst_ConcurrentSessions::closedLotsHaveTheirReport()
                  " where descricao like 'CONC%' and relatorio_aprovacao is not null"
                  "   and substr(relatorio_aprovacao, 1, 4) <> '%PDF'::bytea")),
              QString());
-    // The report a closing stored lists the requests of that lot: every request number it shows
-    // is one of the lot's.
+    // The report a closing stored lists exactly the requests of that lot that it includes (those
+    // whose material has an active stock record in the request's warehouse): every request number
+    // it shows is one of them, and each of them is shown.
     const QStringList closed = adminScalar(QStringLiteral(
         "select string_agg(id_solicitacao_lote::text, ',') from kovar_mat.solicitacao_lote"
         " where descricao like 'CONC%' and relatorio_aprovacao is not null")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    int listed = 0;
     for (const QString &lot : closed) {
-        QProcess pdftotext;
-        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-"), QStringLiteral("-")});
-        QVERIFY(pdftotext.waitForStarted());
-        PGresult *res = PQexec(m_admin.get(), QStringLiteral("select relatorio_aprovacao from kovar_mat.solicitacao_lote"
-                                                             " where id_solicitacao_lote = %1").arg(lot).toUtf8().constData());
-        size_t length = 0;
-        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(PQgetvalue(res, 0, 0)), &length);
-        pdftotext.write(reinterpret_cast<const char *>(bytes), qint64(length));
-        PQfreemem(bytes);
-        PQclear(res);
-        pdftotext.closeWriteChannel();
-        QVERIFY(pdftotext.waitForFinished(30000));
-        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
-        const QStringList requests = adminScalar(QStringLiteral(
-            "select string_agg(ano_solicitacao || '/' || numero_solicitacao, ',') from kovar_mat.solicitacao_compra"
-            " where id_solicitacao_lote = %1").arg(lot)).split(QLatin1Char(','), Qt::SkipEmptyParts);
-        static const QRegularExpression shown(QStringLiteral("\\b(\\d{4}/\\d+)\\b"));
-        for (auto match = shown.globalMatch(text); match.hasNext();) {
-            const QString number = match.next().captured(1);
-            if (number != QStringLiteral("%1/%2").arg(QDate::currentDate().year()).arg(lot))
-                QVERIFY2(requests.contains(number), qPrintable(QStringLiteral("the report of lot %1 shows %2").arg(lot, number)));
+        const QString text = reportText(lot);
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList included = adminScalar(QStringLiteral(
+            "select string_agg(s.ano_solicitacao || '/' || s.numero_solicitacao, ',')"
+            "  from kovar_mat.solicitacao_compra s"
+            " where s.id_solicitacao_lote = %1 and exists (select 1 from kovar_mat.estoque e"
+            "   where e.codigo_material = s.codigo_material and e.codigo_almoxarifado = s.codigo_almoxarifado"
+            "     and e.ativo = 1)"
+            "   and exists (select 1 from kovar.usuario_empresa ue"
+            "                where ue.usuario = lower('%2') and ue.codigo_empresa = s.codigo_empresa)")
+            .arg(lot, TestDatabase::instance().appUser())).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        // The lot's own number ("year/lot") heads the report.
+        const QStringList lotNumbers = adminScalar(QStringLiteral(
+            "select string_agg(distinct ano_solicitacao || '/' || id_solicitacao_lote, ',')"
+            "  from kovar_mat.solicitacao_compra where id_solicitacao_lote = %1").arg(lot)).split(QLatin1Char(','));
+        static const QRegularExpression number(QStringLiteral("\\b(\\d{4}/\\d+)\\b"));
+        QSet<QString> shown;
+        for (auto match = number.globalMatch(text); match.hasNext();) {
+            const QString found = match.next().captured(1);
+            if (!lotNumbers.contains(found))
+                shown.insert(found);
         }
+        QSet<QString> expected(included.cbegin(), included.cend());
+        QVERIFY2(shown == expected, qPrintable(QStringLiteral("the report of lot %1 shows %2, the lot's requests it includes"
+                                                               " are %3")
+                                                    .arg(lot, QStringList(shown.cbegin(), shown.cend()).join(QLatin1Char(' ')),
+                                                         included.join(QLatin1Char(' ')))));
+        listed += int(included.size());
     }
+    // The pool's requests are of a stocked material: a closing that listed none would check nothing.
+    QVERIFY(listed > 0);
+}
+
+// The text of the lot's stored report; fails the test when pdftotext cannot read it.
+QString tst_ConcurrentSessions::reportText(const QString &lot) const
+{
+    PGresult *res = PQexec(m_admin.get(), QStringLiteral("select relatorio_aprovacao from kovar_mat.solicitacao_lote"
+                                                         " where id_solicitacao_lote = %1").arg(lot).toUtf8().constData());
+    size_t length = 0;
+    unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(PQgetvalue(res, 0, 0)), &length);
+    const QByteArray pdf(reinterpret_cast<const char *>(bytes), qsizetype(length));
+    PQfreemem(bytes);
+    PQclear(res);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-"), QStringLiteral("-")});
+    if (!pdftotext.waitForStarted()) {
+        QTest::qFail("pdftotext could not be started", __FILE__, __LINE__);
+        return QString();
+    }
+    pdftotext.write(pdf);
+    pdftotext.closeWriteChannel();
+    const bool finished = pdftotext.waitForFinished(60000);
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    if (!finished || pdftotext.exitStatus() != QProcess::NormalExit || pdftotext.exitCode() != 0)
+        QTest::qFail(qPrintable(QStringLiteral("pdftotext failed on the report of lot %1: %2")
+                                    .arg(lot, QString::fromUtf8(pdftotext.readAllStandardError()).simplified())),
+                     __FILE__, __LINE__);
+    return text;
 }
 
 // While a lot is closed its requests stay as the closing left them: no session changed, added or
