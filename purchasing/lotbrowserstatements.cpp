@@ -374,7 +374,7 @@ QStringList LotBrowserStatements::lotStillOpen(const QString &lotValue, LotHeade
             lines << QStringLiteral("                     AND lote_aberto.%1 IS NOT DISTINCT FROM CAST(:%1 AS integer)")
                          .arg(QLatin1String(column));
         lines << QStringLiteral("                     AND NULLIF(lote_aberto.uso_interno, '')"
-                                " IS NOT DISTINCT FROM NULLIF(CAST(:uso_interno AS text), '')");
+                                " IS NOT DISTINCT FROM NULLIF(CAST(:uso_interno AS varchar), '')");
     }
     lines << QStringLiteral("                     FOR SHARE))");
     return lines;
