@@ -462,6 +462,7 @@ void Worker::addRequest()
     if (!main.locate(QStringLiteral("ID_SOLICITACAO_LOTE"), lot))
         return;
     beginOperation();
+    think(); // the user opens the lot and starts a request on the header the list showed
     kovar::db::UpdateSql writes;
     writes.setSql(kovar::db::UpdateKind::Insert, LotDetailStatements::solicitacaoCompraInsert());
     writes.setSql(kovar::db::UpdateKind::Modify, LotDetailStatements::solicitacaoCompraModify());
