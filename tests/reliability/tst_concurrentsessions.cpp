@@ -205,6 +205,15 @@ void tst_ConcurrentSessions::createPool()
                                                         "                  and e.codigo_almoxarifado = %1 and e.ativo = 1)")
                                              .arg(warehouse));
     QVERIFY(!employee.isEmpty() && !warehouse.isEmpty() && !material.isEmpty());
+    // The pool's material is stocked in every warehouse the sessions move lots to, the sessions'
+    // other materials only in the pool's: the closing reports include some requests of every
+    // closed lot and leave others out.
+    kovar::test::exec(m_admin.get(), QStringLiteral(
+        "insert into kovar_mat.estoque (codigo_material, codigo_almoxarifado, ativo)"
+        " select %1, a.codigo_almoxarifado, 1 from kovar_mat.almoxarifado a"
+        "  where a.codigo_empresa = 1 and a.codigo_almoxarifado in"
+        "        (select codigo_almoxarifado from kovar_mat.almoxarifado where codigo_empresa = 1 order by 1 limit 3)"
+        " on conflict (codigo_material, codigo_almoxarifado) do update set ativo = 1").arg(material));
     // The requests' year is the server's, as the requests of the day get it.
     const QString year = adminScalar(QStringLiteral("select extract(year from current_date)"));
     for (int l = 1; l <= PoolLots; ++l) {
