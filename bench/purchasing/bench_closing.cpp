@@ -43,7 +43,7 @@ struct Options
     QString conninfo;
     int company = 1;
     int requests = 200;
-    int runs = 5;
+    int runs = 11;
 };
 
 Options parse(int argc, char **argv)
@@ -238,16 +238,32 @@ int main(int argc, char **argv)
 
         LotScreen screen(lot);
         int rows = 0;
-        // Warm both paths first.
-        timeClosing(screen);
-        timeBare(bareConn, lot, bareFile, &rows);
+        // Warm both paths first, twice: the first closing of a process also loads the report's
+        // fonts and the server's plans of the closing statements.
+        for (int i = 0; i < 2; ++i) {
+            timeClosing(screen);
+            timeBare(bareConn, lot, bareFile, &rows);
+        }
+        // The sides alternate which goes first, so that neither always follows the other's writes.
         std::vector<double> closing, bare;
         for (int i = 0; i < options.runs; ++i) {
-            closing.push_back(timeClosing(screen));
-            bare.push_back(timeBare(bareConn, lot, bareFile, &rows));
+            if (i % 2 == 0) {
+                closing.push_back(timeClosing(screen));
+                bare.push_back(timeBare(bareConn, lot, bareFile, &rows));
+            } else {
+                bare.push_back(timeBare(bareConn, lot, bareFile, &rows));
+                closing.push_back(timeClosing(screen));
+            }
         }
         const double ratio = median(closing) / median(bare);
         std::printf("lot %d, %d requests, %d in the report, %d runs\n", lot, options.requests, rows, options.runs);
+        std::printf("closing samples:");
+        for (double v : closing)
+            std::printf(" %.1f", v);
+        std::printf("\nbare samples:   ");
+        for (double v : bare)
+            std::printf(" %.1f", v);
+        std::printf("\n");
         std::printf("closing, click to committed report, median: %8.1f ms\n", median(closing));
         std::printf("bare statement + same PDF, median:         %8.1f ms\n", median(bare));
         std::printf("TARGET closing_lot_200 %.3f <= 1.5\n", ratio);
