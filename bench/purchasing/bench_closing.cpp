@@ -27,6 +27,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <libpq-fe.h>
@@ -202,6 +204,21 @@ double timeBare(PGconn *conn, int lot, const QString &fileName, int *rows)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// How long the disk takes to make a file of the report's size durable, as the closing does with
+// the report it leaves in the temporary folder (its commit waits likewise for the server's log to
+// reach the disk). These waits are part of every closing and of no bare run; they follow what
+// else the machine is writing, which is why they are printed beside the figure.
+double durableWriteMs(const QString &fileName, qint64 size)
+{
+    const QByteArray content(int(size), 'x');
+    QElapsedTimer timer;
+    timer.start();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        throw std::runtime_error("cannot write " + fileName.toStdString());
+    return timer.nsecsElapsed() / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -255,6 +272,10 @@ int main(int argc, char **argv)
                 closing.push_back(timeClosing(screen));
             }
         }
+        std::vector<double> flushes;
+        const qint64 reportSize = QFileInfo(bareFile).size();
+        for (int i = 0; i < 5; ++i)
+            flushes.push_back(durableWriteMs(QDir(temp.path()).filePath(QStringLiteral("probe.pdf")), reportSize));
         const double ratio = median(closing) / median(bare);
         std::printf("lot %d, %d requests, %d in the report, %d runs\n", lot, options.requests, rows, options.runs);
         std::printf("closing samples:");
@@ -266,6 +287,9 @@ int main(int argc, char **argv)
         std::printf("\n");
         std::printf("closing, click to committed report, median: %8.1f ms\n", median(closing));
         std::printf("bare statement + same PDF, median:         %8.1f ms\n", median(bare));
+        std::printf("a durable write of a report-sized file (%lld bytes), median of 5: %.1f ms (min %.1f, max %.1f)\n",
+                    static_cast<long long>(reportSize), median(flushes), *std::min_element(flushes.begin(), flushes.end()),
+                    *std::max_element(flushes.begin(), flushes.end()));
         std::printf("TARGET closing_lot_200 %.3f <= 1.5\n", ratio);
 
         kovar::ui::MessageService::setAnswerer({});

@@ -326,15 +326,21 @@ int main(int argc, char **argv)
                 int days;
                 GrowthCell usual, larger;
             };
+            // Handing the data module another connection closes the screen's queries; showing the
+            // screen again opens them on the new one (its company list too), as a new showing does.
+            const auto useConnection = [&](PGconn *conn) {
+                module.Database1().detachHandle();
+                module.Database1().adoptHandle(conn);
+                screen.hide();
+                screen.show();
+            };
             std::vector<Row> table;
             for (int days : {30, 90, 365}) {
                 Row row{days, {}, {}};
                 row.usual = growthCell(screen, today, days, growthRuns);
-                module.Database1().detachHandle();
-                module.Database1().adoptHandle(growthConn);
+                useConnection(growthConn);
                 row.larger = growthCell(screen, today, days, growthRuns);
-                module.Database1().detachHandle();
-                module.Database1().adoptHandle(browserConn);
+                useConnection(browserConn);
                 table.push_back(row);
             }
             std::printf("\nhow a re-query grows (browser re-query, median of %d after a warming one):\n", growthRuns);
