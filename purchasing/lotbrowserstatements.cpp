@@ -146,13 +146,14 @@ QString LotBrowserStatements::looseCondition(Situation situation, const QString 
     return QStringLiteral("false");
 }
 
-QStringList LotBrowserStatements::mainTable()
+namespace {
+
+// The loose requests of the list: every column from the request, the counters as one-or-zero flags.
+QStringList looseSelect()
 {
     const QString s = QStringLiteral("s");
-    const QString sc = QStringLiteral("sc");
     QStringList sql;
-    sql << QStringLiteral("/*prg# 2073*/")
-        << QStringLiteral("SELECT NULL id_solicitacao_lote,")
+    sql << QStringLiteral("SELECT NULL id_solicitacao_lote,")
         << QStringLiteral("       s.codigo_empresa,")
         << QStringLiteral("       s.id_solicitacao_compra chave_solicitacao,")
         << QStringLiteral("       s.ano_solicitacao,")
@@ -197,88 +198,175 @@ QStringList LotBrowserStatements::mainTable()
         << QStringLiteral("   AND s.id_solicitacao_lote IS NULL")
         << QStringLiteral("   AND s.origem IN ('C', 'P')")
         << QStringLiteral("   /* filtro situacao */")
-        << QStringLiteral("   AND (   (:aguardando = 'S' AND %1)").arg(looseCondition(Situation::AwaitingApproval, s))
-        << QStringLiteral("        OR (:aprovada = 'S' AND %1)").arg(looseCondition(Situation::Approved, s))
-        << QStringLiteral("        OR (:nao_aprovada = 'S' AND %1)").arg(looseCondition(Situation::Rejected, s))
-        << QStringLiteral("        OR (:em_compra = 'S' AND %1)").arg(looseCondition(Situation::InPurchasing, s))
-        << QStringLiteral("        OR (:comprada = 'S' AND %1))").arg(looseCondition(Situation::Bought, s))
-        // Loose requests and lots never coincide, so the union needs no duplicate removal.
-        << QStringLiteral("UNION ALL")
-        << QStringLiteral("SELECT sl.id_solicitacao_lote,")
-        << QStringLiteral("       sl.codigo_empresa,")
-        << QStringLiteral("       sl.id_solicitacao_lote chave_solicitacao,")
-        << QStringLiteral("       EXTRACT(YEAR FROM sl.data_solicitacao) ano_solicitacao,")
-        << QStringLiteral("       sl.id_solicitacao_lote numero_solicitacao,")
-        << QStringLiteral("       sl.data_solicitacao,")
-        << QStringLiteral("       sl.descricao,")
-        << QStringLiteral("       sl.origem,")
-        << QStringLiteral("       'Lote' desc_origem,")
-        << QStringLiteral("       sl.tipo,")
-        << QStringLiteral("       CASE sl.tipo WHEN 1 THEN 'Estoque' WHEN 2 THEN 'Aplicação Direta' END desc_tipo,")
-        << QStringLiteral("       sc.materiais,")
-        << QStringLiteral("       sl.data_fechamento,")
-        << QStringLiteral("       sl.usuario_fechamento,")
-        << QStringLiteral("       sc.data_aprovacao,")
-        << QStringLiteral("       sc.usuario_aprovacao,")
-        << QStringLiteral("       sl.data_criacao,")
-        << QStringLiteral("       sl.usuario_criacao,")
-        << QStringLiteral("       sc.ordem_compra,")
-        << QStringLiteral("       coalesce(sc.aprovado, 'I') aprovado,")
-        << QStringLiteral("       sc.data_baixa,")
-        << QStringLiteral("       sc.numero_processo,")
-        << QStringLiteral("       e.razao_social,")
-        << QStringLiteral("       sl.codigo_almoxarifado,")
-        << QStringLiteral("       a.nome descricao_almoxarifado,")
-        << QStringLiteral("       sl.codigo_funcionario,")
-        << QStringLiteral("       f.nome nome_funcionario,")
-        << QStringLiteral("       sl.sequencial_ordem_servico,")
-        << QStringLiteral("       sl.uso_interno,")
-        << QStringLiteral("       sc.quantidade_solicitacao,");
+        << QStringLiteral("   AND (   (:aguardando = 'S' AND %1)").arg(LotBrowserStatements::looseCondition(Situation::AwaitingApproval, s))
+        << QStringLiteral("        OR (:aprovada = 'S' AND %1)").arg(LotBrowserStatements::looseCondition(Situation::Approved, s))
+        << QStringLiteral("        OR (:nao_aprovada = 'S' AND %1)").arg(LotBrowserStatements::looseCondition(Situation::Rejected, s))
+        << QStringLiteral("        OR (:em_compra = 'S' AND %1)").arg(LotBrowserStatements::looseCondition(Situation::InPurchasing, s))
+        << QStringLiteral("        OR (:comprada = 'S' AND %1))").arg(LotBrowserStatements::looseCondition(Situation::Bought, s));
+    return sql;
+}
+
+// The select list of a lot row up to its counters, which the two forms of the lot select share.
+QStringList lotColumns()
+{
+    return {QStringLiteral("SELECT sl.id_solicitacao_lote,"),
+            QStringLiteral("       sl.codigo_empresa,"),
+            QStringLiteral("       sl.id_solicitacao_lote chave_solicitacao,"),
+            QStringLiteral("       EXTRACT(YEAR FROM sl.data_solicitacao) ano_solicitacao,"),
+            QStringLiteral("       sl.id_solicitacao_lote numero_solicitacao,"),
+            QStringLiteral("       sl.data_solicitacao,"),
+            QStringLiteral("       sl.descricao,"),
+            QStringLiteral("       sl.origem,"),
+            QStringLiteral("       'Lote' desc_origem,"),
+            QStringLiteral("       sl.tipo,"),
+            QStringLiteral("       CASE sl.tipo WHEN 1 THEN 'Estoque' WHEN 2 THEN 'Aplicação Direta' END desc_tipo,"),
+            QStringLiteral("       sc.materiais,"),
+            QStringLiteral("       sl.data_fechamento,"),
+            QStringLiteral("       sl.usuario_fechamento,"),
+            QStringLiteral("       sc.data_aprovacao,"),
+            QStringLiteral("       sc.usuario_aprovacao,"),
+            QStringLiteral("       sl.data_criacao,"),
+            QStringLiteral("       sl.usuario_criacao,"),
+            QStringLiteral("       sc.ordem_compra,"),
+            QStringLiteral("       coalesce(sc.aprovado, 'I') aprovado,"),
+            QStringLiteral("       sc.data_baixa,"),
+            QStringLiteral("       sc.numero_processo,"),
+            QStringLiteral("       e.razao_social,"),
+            QStringLiteral("       sl.codigo_almoxarifado,"),
+            QStringLiteral("       a.nome descricao_almoxarifado,"),
+            QStringLiteral("       sl.codigo_funcionario,"),
+            QStringLiteral("       f.nome nome_funcionario,"),
+            QStringLiteral("       sl.sequencial_ordem_servico,"),
+            QStringLiteral("       sl.uso_interno,")};
+}
+
+// The select list of a lot row after its counters.
+QStringList lotTrailingColumns()
+{
+    return {QStringLiteral("       concat(sl.codigo_empresa, ' - ', e.razao_social) descricao_empresa,"),
+            QStringLiteral("       sl.prioridade,"),
+            QStringLiteral("       NULL id_solicitacao_compra,"),
+            QStringLiteral("       CASE WHEN sl.usuario_fechamento IS NOT NULL AND sl.data_fechamento IS NOT NULL"),
+            QStringLiteral("            THEN 'FECHADA' ELSE 'ABERTA' END situacao_fechamento"),
+            QStringLiteral("  FROM kovar_mat.solicitacao_lote sl"),
+            QStringLiteral("  JOIN kovar_fis.empresa e ON e.codigo_empresa = sl.codigo_empresa")};
+}
+
+// What the counters sc hold besides the counts: the representative request (the first of the lot
+// by its number) and the lot's materials, over the numbered request rows r.
+QStringList representativeColumns(const QString &indent)
+{
+    return {indent + QStringLiteral("max(CASE WHEN r.rn = 1 THEN r.aprovado END) aprovado,"),
+            indent + QStringLiteral("max(CASE WHEN r.rn = 1 THEN r.ordem_compra END) ordem_compra,"),
+            indent + QStringLiteral("max(CASE WHEN r.rn = 1 THEN r.data_baixa END) data_baixa,"),
+            indent + QStringLiteral("max(CASE WHEN r.rn = 1 THEN r.numero_processo END) numero_processo,"),
+            indent + QStringLiteral("max(CASE WHEN r.rn = 1 THEN r.data_aprovacao END) data_aprovacao,"),
+            indent + QStringLiteral("max(CASE WHEN r.rn = 1 THEN r.autorizante END) usuario_aprovacao,"),
+            indent + QStringLiteral("replace(CAST(string_agg(concat(r.codigo_material, '-', r.nome_material, ';', chr(13)), ','"),
+            indent + QStringLiteral("                        ORDER BY r.rn) AS varchar(2000)), ',', '') materiais")};
+}
+
+// The request columns that the counters read, numbered within their lot by request number.
+QStringList numberedRequestColumns(const QString &indent)
+{
+    return {indent + QStringLiteral("x.aprovado, x.ordem_compra, x.data_baixa, x.numero_processo,"),
+            indent + QStringLiteral("x.data_aprovacao, x.autorizante, x.codigo_material, m.nome nome_material,"),
+            indent + QStringLiteral("row_number() OVER (PARTITION BY x.id_solicitacao_lote"),
+            indent + QStringLiteral("                   ORDER BY x.ano_solicitacao, x.numero_solicitacao) rn")};
+}
+
+// The joins and conditions that end the lot select, the situation read from the counters sc.
+QStringList lotConditions()
+{
+    const QString sc = QStringLiteral("sc");
+    return {QStringLiteral("  LEFT JOIN kovar_mat.almoxarifado a"),
+            QStringLiteral("         ON a.codigo_almoxarifado = sl.codigo_almoxarifado AND a.codigo_empresa = sl.codigo_empresa"),
+            QStringLiteral("  LEFT JOIN kovar_rh.funcionario f ON f.codigo_funcionario = sl.codigo_funcionario"),
+            QStringLiteral(" WHERE ") + CompanyCondition.arg(QStringLiteral("sl")),
+            QStringLiteral("   AND ") + PeriodCondition.arg(QStringLiteral("sl.data_solicitacao")),
+            QStringLiteral("   /* filtro situacao */"),
+            QStringLiteral("   AND (   (:aguardando = 'S' AND %1)").arg(LotBrowserStatements::lotCondition(Situation::AwaitingApproval, sc)),
+            QStringLiteral("        OR (:aprovada = 'S' AND %1)").arg(LotBrowserStatements::lotCondition(Situation::Approved, sc)),
+            QStringLiteral("        OR (:nao_aprovada = 'S' AND %1)").arg(LotBrowserStatements::lotCondition(Situation::Rejected, sc)),
+            QStringLiteral("        OR (:em_compra = 'S' AND %1)").arg(LotBrowserStatements::lotCondition(Situation::InPurchasing, sc)),
+            QStringLiteral("        OR (:comprada = 'S' AND %1)").arg(LotBrowserStatements::lotCondition(Situation::Bought, sc)),
+            QStringLiteral("        OR (:incompleta = 'S' AND sc.aprovado IS NULL))")};
+}
+
+// The lots of the list with their counters from one grouped pass over the requests of the
+// period's lots: the requests are read, numbered and counted once for all the lots together.
+// A lot without requests finds no counter row and shows 0 in every count.
+QStringList lotSelectGrouped()
+{
+    QStringList sql = lotColumns();
+    sql << QStringLiteral("       coalesce(sc.quantidade_solicitacao, 0) quantidade_solicitacao,");
+    for (Situation situation : AllSituations)
+        sql << QStringLiteral("       coalesce(sc.%1, 0) %1,").arg(counterColumn(situation));
+    sql << lotTrailingColumns()
+        << QStringLiteral("  LEFT JOIN (")
+        << QStringLiteral("       SELECT r.id_solicitacao_lote,")
+        << QStringLiteral("              count(*) quantidade_solicitacao,");
+    sql << counters(QStringLiteral("              "), QStringLiteral("r"));
+    sql.last() += QLatin1Char(',');
+    sql << representativeColumns(QStringLiteral("              "))
+        << QStringLiteral("         FROM (SELECT x.id_solicitacao_lote,");
+    sql << numberedRequestColumns(QStringLiteral("                      "))
+        << QStringLiteral("                 FROM kovar_mat.solicitacao_lote wl")
+        << QStringLiteral("                 JOIN kovar_mat.v_solicitacao_compra_usuario x ON x.id_solicitacao_lote = wl.id_solicitacao_lote")
+        << QStringLiteral("                 JOIN kovar_mat.material m ON m.codigo_material = x.codigo_material")
+        << QStringLiteral("                WHERE ") + CompanyCondition.arg(QStringLiteral("wl"))
+        << QStringLiteral("                  AND ") + PeriodCondition.arg(QStringLiteral("wl.data_solicitacao"))
+        << QStringLiteral("              ) r")
+        << QStringLiteral("        GROUP BY r.id_solicitacao_lote) sc ON sc.id_solicitacao_lote = sl.id_solicitacao_lote");
+    sql << lotConditions();
+    return sql;
+}
+
+// The same lots with the counters of each lot from a subquery run once per lot.
+QStringList lotSelectPerLot()
+{
+    QStringList sql = lotColumns();
+    sql << QStringLiteral("       sc.quantidade_solicitacao,");
     for (Situation situation : AllSituations)
         sql << QStringLiteral("       sc.%1,").arg(counterColumn(situation));
-    sql << QStringLiteral("       concat(sl.codigo_empresa, ' - ', e.razao_social) descricao_empresa,")
-        << QStringLiteral("       sl.prioridade,")
-        << QStringLiteral("       NULL id_solicitacao_compra,")
-        << QStringLiteral("       CASE WHEN sl.usuario_fechamento IS NOT NULL AND sl.data_fechamento IS NOT NULL")
-        << QStringLiteral("            THEN 'FECHADA' ELSE 'ABERTA' END situacao_fechamento")
-        << QStringLiteral("  FROM kovar_mat.solicitacao_lote sl")
-        << QStringLiteral("  JOIN kovar_fis.empresa e ON e.codigo_empresa = sl.codigo_empresa")
-        // Counted per lot of the period only, so that the requests are read through the lot index.
+    sql << lotTrailingColumns()
         << QStringLiteral("  LEFT JOIN LATERAL (")
         << QStringLiteral("       SELECT count(*) quantidade_solicitacao,");
     sql << counters(QStringLiteral("              "), QStringLiteral("r"));
     sql.last() += QLatin1Char(',');
-    sql << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.aprovado END) aprovado,")
-        << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.ordem_compra END) ordem_compra,")
-        << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.data_baixa END) data_baixa,")
-        << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.numero_processo END) numero_processo,")
-        << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.data_aprovacao END) data_aprovacao,")
-        << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.autorizante END) usuario_aprovacao,")
-        << QStringLiteral("              replace(CAST(string_agg(concat(r.codigo_material, '-', r.nome_material, ';', chr(13)), ','")
-        << QStringLiteral("                                      ORDER BY r.rn) AS varchar(2000)), ',', '') materiais")
-        << QStringLiteral("         FROM (SELECT x.aprovado, x.ordem_compra, x.data_baixa, x.numero_processo,")
-        << QStringLiteral("                      x.data_aprovacao, x.autorizante, x.codigo_material, m.nome nome_material,")
-        << QStringLiteral("                      row_number() OVER (PARTITION BY x.id_solicitacao_lote")
-        << QStringLiteral("                                         ORDER BY x.ano_solicitacao, x.numero_solicitacao) rn")
+    sql << representativeColumns(QStringLiteral("              "))
+        << QStringLiteral("         FROM (SELECT");
+    sql << numberedRequestColumns(QStringLiteral("                      "))
         << QStringLiteral("                 FROM kovar_mat.v_solicitacao_compra_usuario x")
         << QStringLiteral("                 JOIN kovar_mat.material m ON m.codigo_material = x.codigo_material")
-        << QStringLiteral("                WHERE x.id_solicitacao_lote = sl.id_solicitacao_lote) r) sc ON true")
-        << QStringLiteral("  LEFT JOIN kovar_mat.almoxarifado a")
-        << QStringLiteral("         ON a.codigo_almoxarifado = sl.codigo_almoxarifado AND a.codigo_empresa = sl.codigo_empresa")
-        << QStringLiteral("  LEFT JOIN kovar_rh.funcionario f ON f.codigo_funcionario = sl.codigo_funcionario")
-        << QStringLiteral(" WHERE ") + CompanyCondition.arg(QStringLiteral("sl"))
-        << QStringLiteral("   AND ") + PeriodCondition.arg(QStringLiteral("sl.data_solicitacao"))
-        << QStringLiteral("   /* filtro situacao */")
-        << QStringLiteral("   AND (   (:aguardando = 'S' AND %1)").arg(lotCondition(Situation::AwaitingApproval, sc))
-        << QStringLiteral("        OR (:aprovada = 'S' AND %1)").arg(lotCondition(Situation::Approved, sc))
-        << QStringLiteral("        OR (:nao_aprovada = 'S' AND %1)").arg(lotCondition(Situation::Rejected, sc))
-        << QStringLiteral("        OR (:em_compra = 'S' AND %1)").arg(lotCondition(Situation::InPurchasing, sc))
-        << QStringLiteral("        OR (:comprada = 'S' AND %1)").arg(lotCondition(Situation::Bought, sc))
-        << QStringLiteral("        OR (:incompleta = 'S' AND sc.aprovado IS NULL))")
+        << QStringLiteral("                WHERE x.id_solicitacao_lote = sl.id_solicitacao_lote) r) sc ON true");
+    sql << lotConditions();
+    return sql;
+}
+
+// The whole list: loose requests and lots, then the markers and the sort.
+QStringList listStatement(const QStringList &lotSelect)
+{
+    QStringList sql;
+    sql << QStringLiteral("/*prg# 2073*/") << looseSelect()
+        // Loose requests and lots never coincide, so the union needs no duplicate removal.
+        << QStringLiteral("UNION ALL") << lotSelect
         << QStringLiteral("/* Clausula WHERE */")
         << QStringLiteral("/* Clausula ORDER BY */")
         << QStringLiteral("ORDER BY 5 desc");
     return sql;
+}
+
+} // namespace
+
+QStringList LotBrowserStatements::mainTable()
+{
+    return listStatement(lotSelectGrouped());
+}
+
+QStringList LotBrowserStatements::mainTableCountedPerLot()
+{
+    return listStatement(lotSelectPerLot());
 }
 
 QStringList LotBrowserStatements::empresa()

@@ -15,7 +15,12 @@ public:
     // The list: loose requests and lots of one company (0: every company) and period, filtered
     // by situation, highest number first. Parameters: codigo_empresa, data_inicial, data_final,
     // utiliza_baixa, aguardando, aprovada, nao_aprovada, em_compra, comprada, incompleta.
+    // The lots' counters come from one grouped pass over the requests of the period's lots.
     static QStringList mainTable();
+    // The same list with each lot's counters from a subquery run once per lot: the plain form of
+    // the counters, which the list must match row for row; the checks and the measurements of the
+    // list compare the two.
+    static QStringList mainTableCountedPerLot();
 
     // The companies the session user may work with: codigo_empresa and the display text
     // "( 07) NAME" as razao_social.

@@ -27,6 +27,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <libpq-fe.h>
@@ -43,7 +45,7 @@ struct Options
     QString conninfo;
     int company = 1;
     int requests = 200;
-    int runs = 5;
+    int runs = 11;
 };
 
 Options parse(int argc, char **argv)
@@ -202,6 +204,21 @@ double timeBare(PGconn *conn, int lot, const QString &fileName, int *rows)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// How long the disk takes to make a file of the report's size durable, as the closing does with
+// the report it leaves in the temporary folder (its commit waits likewise for the server's log to
+// reach the disk). These waits are part of every closing and of no bare run; they follow what
+// else the machine is writing, which is why they are printed beside the figure.
+double durableWriteMs(const QString &fileName, qint64 size)
+{
+    const QByteArray content(int(size), 'x');
+    QElapsedTimer timer;
+    timer.start();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        throw std::runtime_error("cannot write " + fileName.toStdString());
+    return timer.nsecsElapsed() / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -238,18 +255,41 @@ int main(int argc, char **argv)
 
         LotScreen screen(lot);
         int rows = 0;
-        // Warm both paths first.
-        timeClosing(screen);
-        timeBare(bareConn, lot, bareFile, &rows);
+        // Warm both paths first, twice: the first closing of a process also loads the report's
+        // fonts and the server's plans of the closing statements.
+        for (int i = 0; i < 2; ++i) {
+            timeClosing(screen);
+            timeBare(bareConn, lot, bareFile, &rows);
+        }
+        // The sides alternate which goes first, so that neither always follows the other's writes.
         std::vector<double> closing, bare;
         for (int i = 0; i < options.runs; ++i) {
-            closing.push_back(timeClosing(screen));
-            bare.push_back(timeBare(bareConn, lot, bareFile, &rows));
+            if (i % 2 == 0) {
+                closing.push_back(timeClosing(screen));
+                bare.push_back(timeBare(bareConn, lot, bareFile, &rows));
+            } else {
+                bare.push_back(timeBare(bareConn, lot, bareFile, &rows));
+                closing.push_back(timeClosing(screen));
+            }
         }
+        std::vector<double> flushes;
+        const qint64 reportSize = QFileInfo(bareFile).size();
+        for (int i = 0; i < 5; ++i)
+            flushes.push_back(durableWriteMs(QDir(temp.path()).filePath(QStringLiteral("probe.pdf")), reportSize));
         const double ratio = median(closing) / median(bare);
         std::printf("lot %d, %d requests, %d in the report, %d runs\n", lot, options.requests, rows, options.runs);
+        std::printf("closing samples:");
+        for (double v : closing)
+            std::printf(" %.1f", v);
+        std::printf("\nbare samples:   ");
+        for (double v : bare)
+            std::printf(" %.1f", v);
+        std::printf("\n");
         std::printf("closing, click to committed report, median: %8.1f ms\n", median(closing));
         std::printf("bare statement + same PDF, median:         %8.1f ms\n", median(bare));
+        std::printf("a durable write of a report-sized file (%lld bytes), median of 5: %.1f ms (min %.1f, max %.1f)\n",
+                    static_cast<long long>(reportSize), median(flushes), *std::min_element(flushes.begin(), flushes.end()),
+                    *std::max_element(flushes.begin(), flushes.end()));
         std::printf("TARGET closing_lot_200 %.3f <= 1.5\n", ratio);
 
         kovar::ui::MessageService::setAnswerer({});

@@ -1,17 +1,26 @@
-// Re-querying the request lot browser against the bare statement over libpq.
+// The request lot browser on the scale databases.
 //
-// The browser's cost of one re-query (parameters set, MainTable opened, grid model reset) for one
-// company and the default 30-day window is compared with running the same statement text with the
-// same values straight over libpq. It also times re-queries that only change the situation check
-// boxes, and prints the statement's plan.
+// 1. The list statement with the lots counted in one grouped pass against the same list counted by
+//    a subquery per lot: both bare over libpq, with the browser's first values, alternating, in
+//    one session; their rows must be the same.
+// 2. The browser's re-query (parameters set, MainTable opened, grid model reset) for one company
+//    and the default 30-day window against the same statement with the same values over libpq.
+//    It also times re-queries that only change the situation check boxes, and prints the plan.
+// 3. How a re-query grows: re-query time and rows shown for windows of 30, 90 and 365 days on the
+//    scale database and on a larger one (--growth-db, or KOVAR_BENCH_GROWTH_DB as ./kovar bench
+//    sets it), and the time per row shown on the larger one against the usual one.
+//
+//   bench_lotbrowser --db CONNINFO [--growth-db CONNINFO] [--company N] [--runs N]
 
 #include <bench/benchtarget.h>
 #include <bench/hostwindow.h>
+#include <purchasing/lotbrowserstatements.h>
 #include <purchasing/tf_solicitacaocompralote.h>
 
 #include <platform/db/database.h>
 #include <platform/db/query.h>
 #include <platform/db/sqlstatement.h>
+#include <platform/ui/dateedit.h>
 #include <platform/ui/grid.h>
 #include <session/rolepassword.h>
 #include <session/tdatamodule_library.h>
@@ -32,6 +41,7 @@ namespace {
 struct Options
 {
     QString conninfo;
+    QString growthConninfo;
     int company = 1;
     int runs = 15;
 };
@@ -39,11 +49,15 @@ struct Options
 Options parse(int argc, char **argv)
 {
     Options options;
+    options.growthConninfo = qEnvironmentVariable("KOVAR_BENCH_GROWTH_DB");
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         const QString next = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
         if (arg == QLatin1String("--db")) {
             options.conninfo = next;
+            ++i;
+        } else if (arg == QLatin1String("--growth-db")) {
+            options.growthConninfo = next;
             ++i;
         } else if (arg == QLatin1String("--company")) {
             options.company = next.toInt();
@@ -54,7 +68,8 @@ Options parse(int argc, char **argv)
         }
     }
     if (options.conninfo.isEmpty())
-        throw std::runtime_error("usage: bench_lotbrowser --db CONNINFO [--company N] [--runs N]");
+        throw std::runtime_error(
+            "usage: bench_lotbrowser --db CONNINFO [--growth-db CONNINFO] [--company N] [--runs N]");
     return options;
 }
 
@@ -87,16 +102,30 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The statement as the browser's MainTable holds it, with the values it has bound, as text.
+PGconn *connectAsBrowser(const QString &conninfo, int company)
+{
+    PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const std::string message = PQerrorMessage(conn);
+        PQfinish(conn);
+        throw std::runtime_error("cannot connect: " + message);
+    }
+    exec(conn, "select kovar.enable_role('KOVAR_USER', $1)", kovar::session::RolePassword::read());
+    exec(conn, "select kovar.set_nls_parameters()");
+    exec(conn, "select kovar.pkg_kovar_set_empresa($1::integer)", QString::number(company));
+    return conn;
+}
+
+// A statement of the browser with the values that its MainTable has bound, as text.
 struct BareStatement
 {
     QByteArray serverText;
     std::vector<QByteArray> values;
 };
 
-BareStatement bareStatement(kovar::db::Query &mainTable)
+BareStatement bareStatement(const QStringList &sql, kovar::db::Query &mainTable)
 {
-    const kovar::db::SqlStatement statement = kovar::db::SqlStatement::parse(mainTable.sqlText());
+    const kovar::db::SqlStatement statement = kovar::db::SqlStatement::parse(sql.join(QLatin1Char('\n')));
     BareStatement bare;
     bare.serverText = statement.serverText().toUtf8();
     for (const QString &name : statement.paramNames()) {
@@ -123,6 +152,23 @@ double timeBare(PGconn *conn, const BareStatement &bare, int *rows)
     return ms;
 }
 
+// The rows of a statement as sorted lines of text: the two lists must hold the same rows. (Rows of
+// the same number, a lot and a loose request, may come in either order from either statement.)
+QStringList rowsOf(PGconn *conn, const BareStatement &bare)
+{
+    PGresult *res = run(conn, bare.serverText, bare.values);
+    QStringList rows;
+    for (int r = 0; r < PQntuples(res); ++r) {
+        QStringList values;
+        for (int c = 0; c < PQnfields(res); ++c)
+            values << (PQgetisnull(res, r, c) ? QStringLiteral("<null>") : QString::fromUtf8(PQgetvalue(res, r, c)));
+        rows << values.join(QLatin1Char('|'));
+    }
+    PQclear(res);
+    rows.sort();
+    return rows;
+}
+
 double timeRequery(kovar::purchasing::TF_SolicitacaoCompraLote &screen)
 {
     QElapsedTimer timer;
@@ -147,6 +193,25 @@ void printPlan(PGconn *conn, const BareStatement &bare)
     std::printf("\nrequests and lots read through indexes: %s\n", seqScanRequests ? "NO (sequential scan)" : "yes");
 }
 
+// One cell of the growth table: the browser's re-query for a window of `days` up to `today`.
+struct GrowthCell
+{
+    double ms = 0;
+    int rows = 0;
+    double perRowUs() const { return rows ? ms * 1000 / rows : 0; }
+};
+
+GrowthCell growthCell(kovar::purchasing::TF_SolicitacaoCompraLote &screen, const QDate &today, int days, int runs)
+{
+    screen.edtDataFinal()->setDate(today);
+    screen.edtDataInicial()->setDate(today.addDays(-days));
+    timeRequery(screen); // warms the window's pages
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(timeRequery(screen));
+    return GrowthCell{median(times), screen.cxGridPrincipal()->dataSetModel()->rowCount()};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -158,17 +223,9 @@ int main(int argc, char **argv)
         const Options options = parse(argc, argv);
 
         // Two sessions of the same login: the browser's (adopted by the data module, as the host
-        // hands it over) and one for the bare statement.
-        PGconn *browserConn = PQconnectdb(options.conninfo.toUtf8().constData());
-        PGconn *bareConn = PQconnectdb(options.conninfo.toUtf8().constData());
-        if (PQstatus(browserConn) != CONNECTION_OK || PQstatus(bareConn) != CONNECTION_OK)
-            throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(browserConn));
-        const QString password = kovar::session::RolePassword::read();
-        for (PGconn *conn : {browserConn, bareConn}) {
-            exec(conn, "select kovar.enable_role('KOVAR_USER', $1)", password);
-            exec(conn, "select kovar.set_nls_parameters()");
-            exec(conn, "select kovar.pkg_kovar_set_empresa($1::integer)", QString::number(options.company));
-        }
+        // hands it over) and one for the bare statements.
+        PGconn *browserConn = connectAsBrowser(options.conninfo, options.company);
+        PGconn *bareConn = connectAsBrowser(options.conninfo, options.company);
 
         kovar::session::TDataModule_Library module;
         kovar::session::DataModule_Library = &module;
@@ -185,9 +242,43 @@ int main(int argc, char **argv)
         const double showMs = showTimer.nsecsElapsed() / 1e6;
 
         kovar::db::Query &mainTable = *screen.MainTable();
-        const BareStatement bare = bareStatement(mainTable);
+        const BareStatement bare = bareStatement(kovar::purchasing::LotBrowserStatements::mainTable(), mainTable);
+        const BareStatement perLot =
+            bareStatement(kovar::purchasing::LotBrowserStatements::mainTableCountedPerLot(), mainTable);
+        const QDate today = mainTable.paramByName("data_final").value().toDate();
+        std::printf("company %d, period %s .. %s, %d runs\n", options.company,
+                    qPrintable(mainTable.paramByName("data_inicial").value().toString()),
+                    qPrintable(today.toString(Qt::ISODate)), options.runs);
+
+        // 1. One grouped pass against a subquery per lot, bare, alternating.
+        const bool sameRows = rowsOf(bareConn, bare) == rowsOf(bareConn, perLot);
+        int groupedRows = 0, perLotRows = 0;
+        for (int i = 0; i < 2; ++i) {
+            timeBare(bareConn, perLot, &perLotRows);
+            timeBare(bareConn, bare, &groupedRows);
+        }
+        std::vector<double> groupedTimes, perLotTimes;
+        for (int i = 0; i < options.runs; ++i) {
+            if (i % 2 == 0) {
+                perLotTimes.push_back(timeBare(bareConn, perLot, &perLotRows));
+                groupedTimes.push_back(timeBare(bareConn, bare, &groupedRows));
+            } else {
+                groupedTimes.push_back(timeBare(bareConn, bare, &groupedRows));
+                perLotTimes.push_back(timeBare(bareConn, perLot, &perLotRows));
+            }
+        }
+        std::printf("\nlot counters, bare statements over libpq, medians:\n");
+        std::printf("  a subquery per lot:  %8.2f ms (%d rows)\n", median(perLotTimes), perLotRows);
+        std::printf("  one grouped pass:    %8.2f ms (%d rows)\n", median(groupedTimes), groupedRows);
+        std::printf("  the same rows: %s\n", sameRows ? "yes" : "NO");
+        if (!sameRows)
+            throw std::runtime_error("the grouped counters list other rows than the counters per lot");
+        kovar::bench::printTarget("lotbrowser.grouped_counters_ratio", median(groupedTimes) / median(perLotTimes), "<=",
+                                  0.5, "list statement with the lots counted in one grouped pass / counted by a "
+                                       "subquery per lot, bare, same values, medians");
+
+        // 2. The browser's re-query against the bare statement.
         int bareRows = 0;
-        // Warm both paths first.
         for (int i = 0; i < 2; ++i) {
             timeBare(bareConn, bare, &bareRows);
             timeRequery(screen);
@@ -206,24 +297,65 @@ int main(int argc, char **argv)
                 box->setChecked(i % 2 == 0);
             boxTimes.push_back(timeRequery(screen));
         }
+        for (QCheckBox *box : extra)
+            box->setChecked(false);
 
-        std::printf("company %d, period %s .. %s, %d runs\n", options.company,
-                    qPrintable(mainTable.paramByName("data_inicial").value().toString()),
-                    qPrintable(mainTable.paramByName("data_final").value().toString()), options.runs);
-        std::printf("rows: bare %d, browser %d\n", bareRows, browserRows);
+        std::printf("\nrows: bare %d, browser %d\n", bareRows, browserRows);
         std::printf("host window shown first (the process's one-time font and style set-up): %.1f ms\n", hostSetUpMs);
-        std::printf("first showing (FormShow with its first query): %.1f ms (creation %.1f ms)\n", showMs, createMs);
+        std::printf("first showing (FormShow with its first query): %.1f ms (creation %.1f ms); "
+                    "first showing / re-query %.3f (bench_moduleload sets the first showing against its limit)\n",
+                    showMs, createMs, showMs / median(browserTimes));
         std::printf("bare statement over libpq, median:     %8.2f ms\n", median(bareTimes));
         std::printf("browser re-query (params, open, model): %8.2f ms\n", median(browserTimes));
-        std::printf("ratio browser / bare:                   %8.3f (target <= 1.25)\n",
-                    median(browserTimes) / median(bareTimes));
         std::printf("re-query changing only the boxes:       %8.2f ms (ratio to the default re-query %.3f)\n",
                     median(boxTimes), median(boxTimes) / median(browserTimes));
         kovar::bench::printTarget("lotbrowser.requery_ratio", median(browserTimes) / median(bareTimes), "<=", 1.25,
                                   "browser re-query (params, open, model) / bare statement over libpq, medians");
-        kovar::bench::printTarget("lotbrowser.first_showing_ratio", showMs / median(browserTimes), "<=", 1.3,
-                                  "first showing (creation, FormShow and its queries) / browser re-query");
         printPlan(bareConn, bare);
+
+        // 3. Growth: the same browser re-queried on the usual and on the larger database. The data
+        // module's connection is switched between them; each window is measured on one database
+        // after a warming re-query, then on the other.
+        if (options.growthConninfo.isEmpty()) {
+            std::printf("\nno larger database given (--growth-db): no growth table\n");
+        } else {
+            PGconn *growthConn = connectAsBrowser(options.growthConninfo, options.company);
+            const int growthRuns = std::max(3, options.runs / 3);
+            struct Row
+            {
+                int days;
+                GrowthCell usual, larger;
+            };
+            // Handing the data module another connection closes the screen's queries; showing the
+            // screen again opens them on the new one (its company list too), as a new showing does.
+            const auto useConnection = [&](PGconn *conn) {
+                module.Database1().detachHandle();
+                module.Database1().adoptHandle(conn);
+                screen.hide();
+                screen.show();
+            };
+            std::vector<Row> table;
+            for (int days : {30, 90, 365}) {
+                Row row{days, {}, {}};
+                row.usual = growthCell(screen, today, days, growthRuns);
+                useConnection(growthConn);
+                row.larger = growthCell(screen, today, days, growthRuns);
+                useConnection(browserConn);
+                table.push_back(row);
+            }
+            std::printf("\nhow a re-query grows (browser re-query, median of %d after a warming one):\n", growthRuns);
+            std::printf("  window | scale db: ms      rows   us/row | larger db: ms      rows   us/row | per row larger/scale\n");
+            for (const Row &row : table)
+                std::printf("  %4d d | %12.1f %9d %8.2f | %13.1f %9d %8.2f | %8.3f\n", row.days, row.usual.ms,
+                            row.usual.rows, row.usual.perRowUs(), row.larger.ms, row.larger.rows,
+                            row.larger.perRowUs(), row.larger.perRowUs() / row.usual.perRowUs());
+            for (const Row &row : table) {
+                const QByteArray name = "lotbrowser.growth_per_row_" + QByteArray::number(row.days) + "d";
+                kovar::bench::printTarget(name.constData(), row.larger.perRowUs() / row.usual.perRowUs(), "<=", 1.2,
+                                          "re-query time per row shown, larger database / scale database, same window");
+            }
+            PQfinish(growthConn);
+        }
 
         module.Database1().detachHandle();
         kovar::session::DataModule_Library = nullptr;

@@ -19,7 +19,8 @@ select greatest(:n::bigint, 1) as n,
        date_trunc('day', localtimestamp) as hoje
 \gset
 
-drop index kovar_mat.solicitacao_compra_lote, kovar_mat.solicitacao_compra_empresa_data,
+drop index kovar_mat.solicitacao_compra_lote, kovar_mat.solicitacao_compra_lote_situacao,
+           kovar_mat.solicitacao_compra_empresa_data,
            kovar_mat.solicitacao_compra_avulsa, kovar_mat.solicitacao_compra_material,
            kovar_mat.solicitacao_lote_empresa_data, kovar_mat.solicitacao_lote_data,
            kovar_mat.movimento_estoque_material, kovar_mat.material_nome_trgm;
@@ -132,6 +133,11 @@ select setval('kovar_mat.sq_solicitacao_lote', :lote0 + :lotes),
 \gset
 
 create index solicitacao_compra_lote on kovar_mat.solicitacao_compra (id_solicitacao_lote);
+create index solicitacao_compra_lote_situacao on kovar_mat.solicitacao_compra
+  (id_solicitacao_lote, ano_solicitacao, numero_solicitacao)
+  include (codigo_empresa, aprovado, ordem_compra, data_baixa, numero_processo, data_aprovacao, autorizante,
+           codigo_material, codigo_unidade_medida, sequencial_ordem_servico)
+  where id_solicitacao_lote is not null;
 create index solicitacao_compra_empresa_data on kovar_mat.solicitacao_compra (codigo_empresa, data);
 create index solicitacao_compra_avulsa on kovar_mat.solicitacao_compra (codigo_empresa, data)
   where id_solicitacao_lote is null;

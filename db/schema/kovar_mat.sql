@@ -249,6 +249,15 @@ create table kovar_mat.solicitacao_compra (
   check (origem <> 'L' or id_solicitacao_lote is not null)
 );
 create index solicitacao_compra_lote on kovar_mat.solicitacao_compra (id_solicitacao_lote);
+-- The requests of a lot in their numbering order with the columns that the lot browser counts and
+-- shows, read from the index alone. The view of the user's requests also needs the unit and the
+-- service order: its outer joins on them are dropped by the planner, yet their columns still keep
+-- a scan from being index-only when they are missing here.
+create index solicitacao_compra_lote_situacao on kovar_mat.solicitacao_compra
+  (id_solicitacao_lote, ano_solicitacao, numero_solicitacao)
+  include (codigo_empresa, aprovado, ordem_compra, data_baixa, numero_processo, data_aprovacao, autorizante,
+           codigo_material, codigo_unidade_medida, sequencial_ordem_servico)
+  where id_solicitacao_lote is not null;
 create index solicitacao_compra_empresa_data on kovar_mat.solicitacao_compra (codigo_empresa, data);
 -- Loose requests (without a lot) by company and date: the lot browser's second list.
 create index solicitacao_compra_avulsa on kovar_mat.solicitacao_compra (codigo_empresa, data)
