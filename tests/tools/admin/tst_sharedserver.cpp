@@ -44,8 +44,8 @@ struct Outcome
 const char *const FirstVersionCommit = "5ebb1afa14c46f9aea657b315b5610ee3dd9a79b";
 
 const QString Login = QStringLiteral("compras1");
-// A demo material that the demo requester may ask for in company 1.
-constexpr int ImportMaterial = 1001;
+// A demo office material of the central warehouse that the demo requester may ask for in company 1.
+constexpr int ImportMaterial = 1088;
 constexpr int LoginEmployee = 6;
 constexpr qint64 Watchdog = 240000; // every program run ends or is killed within this
 
@@ -109,7 +109,8 @@ private:
     Outcome admin(const QStringList &arguments, const QByteArray &input = QByteArray());
     QProcessEnvironment adminEnvironment() const;
     QProcessEnvironment workstationEnvironment() const;
-    QString sql(const QString &database, const QString &statement) const { return m_server.psql(database, statement); }
+    // A failing statement answers with its error, so that the comparison fails with it.
+    QString sql(const QString &database, const QString &statement) const;
     // A statement with one bound value, which neither a command line nor the log may see.
     QString boundScalar(const QString &database, const char *statement, const QString &value) const;
     void createDatabase(const QString &name, const QString &options = QString());
@@ -156,6 +157,15 @@ QProcessEnvironment tst_SharedServer::workstationEnvironment() const
     return env;
 }
 
+QString tst_SharedServer::sql(const QString &database, const QString &statement) const
+{
+    try {
+        return m_server.psql(database, statement);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
 QString tst_SharedServer::boundScalar(const QString &database, const char *statement, const QString &value) const
 {
     ConnPtr conn(PQconnectdb(m_server.conninfo(database).toUtf8().constData()));
@@ -174,7 +184,8 @@ QString tst_SharedServer::boundScalar(const QString &database, const char *state
 
 void tst_SharedServer::createDatabase(const QString &name, const QString &options)
 {
-    sql(QStringLiteral("postgres"), QStringLiteral("create database %1 %2").arg(name, options));
+    const QString said = sql(QStringLiteral("postgres"), QStringLiteral("create database %1 %2").arg(name, options));
+    QVERIFY2(said.isEmpty(), qPrintable(said));
 }
 
 void tst_SharedServer::sampleProcessList()
@@ -375,7 +386,7 @@ void tst_SharedServer::theLoginImportsOverVerifiedTls()
 {
     const QString demo = QStringLiteral("site_demo");
     const QString file = m_scratch.filePath(QStringLiteral("import.csv"));
-    writeAll(file, QStringLiteral("material;quantidade;previsao_entrega;observacao\n%1;2;;importado no servidor\n")
+    writeAll(file, QStringLiteral("material;quantidade;previsao_entrega;observacao\n%1;2;31/12/2099;importado no servidor\n")
                        .arg(ImportMaterial).toUtf8());
     const Outcome imported = runProgram(
         QStringLiteral(KOVAR_IMPORT_PATH),
@@ -386,7 +397,7 @@ void tst_SharedServer::theLoginImportsOverVerifiedTls()
     QCOMPARE(sql(demo, QStringLiteral("select concat_ws('|', l.usuario_criacao, l.codigo_funcionario, count(*))"
                                       "  from kovar_mat.solicitacao_lote l join kovar_mat.solicitacao_compra c"
                                       "    on c.id_solicitacao_lote = l.id_solicitacao_lote"
-                                      " where l.descricao = 'LOTE DO SERVIDOR' group by 1, 2")),
+                                      " where l.descricao = 'LOTE DO SERVIDOR' group by l.usuario_criacao, l.codigo_funcionario")),
              QStringLiteral("compras1|6|1"));
 }
 
@@ -477,7 +488,6 @@ void tst_SharedServer::upgradeFromTheFirstVersionKeepsEveryRow()
     QDir().mkpath(first);
     QProcess archive;
     archive.setWorkingDirectory(source);
-    archive.setStandardOutputProcess(nullptr);
     archive.start(QStringLiteral("sh"), {QStringLiteral("-c"),
                                          QStringLiteral("git archive %1 db | tar -x -C '%2'").arg(QLatin1String(FirstVersionCommit), first)});
     QVERIFY(archive.waitForFinished(60000));
