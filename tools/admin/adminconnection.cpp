@@ -13,11 +13,9 @@ namespace {
 
 // The server's own words, on one line: the primary message (the detail, hint and context lines of
 // a failed statement would break the one-line report).
-QString oneLine(QString text)
+QString oneLine(const QString &text)
 {
-    text = text.trimmed();
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
+    return text.simplified();
 }
 
 QString resultError(PGresult *result, PGconn *conn)
