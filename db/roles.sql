@@ -4,37 +4,14 @@
 -- inheriting: a session works on the suite's objects only after it has enabled the role with its
 -- password (kovar.enable_role), as the host and the module do right after connecting.
 -- Roles are cluster-wide and several suite databases share a cluster, so they are created only
--- when missing.
-
--- The password comes from the environment so that it never shows on a command line.
-\getenv role_password KOVAR_ROLE_PASSWORD
-\if :{?role_password}
-\else
-do $$ begin raise exception 'KOVAR_ROLE_PASSWORD is not set'; end $$;
-\endif
-select set_config('kovar.app_user', lower(:'app_user'), false);
+-- when missing. The logins themselves are the site's (the admin command adds them); the demo
+-- logins come with the demo data.
 
 do $$
-declare
-  v_login text;
 begin
   if not exists (select 1 from pg_roles where rolname = 'kovar_user') then
     create role kovar_user nologin;
   end if;
-  foreach v_login in array array[current_setting('kovar.app_user'), 'maria', 'ana', 'carlos', 'pedro']
-  loop
-    if not exists (select 1 from pg_roles where rolname = v_login) then
-      execute format('create role %I login noinherit nosuperuser nocreatedb nocreaterole', v_login);
-    else
-      execute format('alter role %I login noinherit', v_login);
-    end if;
-    if not pg_has_role(v_login, 'kovar_user', 'MEMBER') then
-      execute format('grant kovar_user to %I', v_login);
-    end if;
-    -- A login sends the role password as a bound value; a server that logs its statements must
-    -- not write the values beside them.
-    execute format('alter role %I set log_parameter_max_length = 0', v_login);
-  end loop;
 end;
 $$;
 
@@ -44,8 +21,8 @@ create table kovar.role_senha (
   senha_hash  text not null
 );
 revoke all on kovar.role_senha from public;
-insert into kovar.role_senha (papel, senha_hash)
-values ('kovar_user', public.crypt(:'role_password', public.gen_salt('bf', 8)));
+-- The installer stores the hash with the password as a bound value, so that no statement text (nor
+-- the server's statement log) ever holds the password.
 
 -- True when the password is the role's. Runs as the owner: the caller cannot read the hashes.
 create function kovar.verifica_senha_role(p_role text, p_password text) returns boolean

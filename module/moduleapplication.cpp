@@ -1,6 +1,7 @@
 #include "moduleapplication.h"
 
 #include "clockcheck.h"
+#include "contractversioncheck.h"
 #include "lotbrowserfactory.h"
 
 #include <accounting/inconsistencyscreenlauncher.h>
@@ -193,6 +194,11 @@ void ModuleApplication::dbSync(PGconn *handle)
     if (!handle || PQstatus(handle) != CONNECTION_OK)
         throw session::SessionError(QStringLiteral("DBSync: the host's database connection is not open"));
     requireUtf8Session(handle);
+    // A database of another contract version would fail somewhere in the screens; say why here.
+    const QString refusal = ContractVersionCheck::refusal(ContractVersionCheck::recorded(handle),
+                                                          ContractVersionCheck::builtFor());
+    if (!refusal.isEmpty())
+        throw session::SessionError(refusal);
 
     db::Database &database = session::DataModule_Library->Database1();
     database.closeDataSets();

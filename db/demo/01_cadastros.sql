@@ -11,8 +11,8 @@ insert into kovar_fis.empresa (codigo_empresa, razao_social, nome_fantasia, cnpj
   (3, 'Transportadora Rio Verde S.A.', 'Rio Verde', '98.765.432/0001-10', 'Goiânia', 'GO');
 insert into kovar_fis.filial (codigo_empresa, codigo_empresa_filial) values (1, 2);
 
--- The login the host uses (psql variable app_user) is the first requester.
-select set_config('kovar.demo_user', lower(:'app_user'), false);
+-- The login the host uses (the setting kovar.app_user) is the first requester.
+select set_config('kovar.demo_user', lower(current_setting('kovar.app_user')), false);
 
 insert into kovar.usuario_empresa (usuario, codigo_empresa)
 select current_setting('kovar.demo_user'), e from unnest(array[1, 2]) e

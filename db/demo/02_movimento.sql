@@ -2,7 +2,7 @@
 -- loose requests in every situation of the lot browser. Dates are relative to the day of loading.
 
 select setseed(0.1975);
-select set_config('kovar.demo_user', lower(:'app_user'), false);
+select set_config('kovar.demo_user', lower(current_setting('kovar.app_user')), false);
 
 -- Stock movements: a receipt about every month and issues about twice a week, for each active
 -- stock record of a material (not of services).

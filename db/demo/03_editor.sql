@@ -2,7 +2,7 @@
 -- pending requests (so the stock panel offers them), and an open loose direct-application
 -- service request charged to a service order, with an account, a cost object and an attachment.
 
-select set_config('kovar.demo_user', lower(:'app_user'), false);
+select set_config('kovar.demo_user', lower(current_setting('kovar.app_user')), false);
 
 do $$
 declare

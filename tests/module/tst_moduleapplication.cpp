@@ -1,5 +1,6 @@
 #include <framework/search/searchdialogs.h>
 #include <module/clockcheck.h>
+#include <module/contractversioncheck.h>
 #include <module/lotbrowserfactory.h>
 #include <module/moduleapplication.h>
 
@@ -45,6 +46,8 @@ private slots:
     void dbSyncClosesOpenDataSets();
     void dbSyncRefusesAClosedHandle();
     void dbSyncRefusesASessionInAnotherEncoding();
+    void dbSyncRefusesADatabaseOfAnotherContractVersion_data();
+    void dbSyncRefusesADatabaseOfAnotherContractVersion();
     void libExitReleasesAndKeepsTheHostConnection();
 
     void exceptionsBeforeDbSyncGetTheStandardBox();
@@ -207,6 +210,52 @@ void tst_ModuleApplication::dbSyncRefusesASessionInAnotherEncoding()
     m_host->exec(QStringLiteral("set client_encoding to 'UTF8'"));
     QVERIFY2(message.contains(QStringLiteral("LATIN1")) && message.contains(QStringLiteral("UTF8")), qPrintable(message));
     QVERIFY(kovar::session::DataModule_Library->Database1().handle() != m_host->get());
+}
+
+void tst_ModuleApplication::dbSyncRefusesADatabaseOfAnotherContractVersion_data()
+{
+    QTest::addColumn<QString>("change"); // what the database is made to record
+    QTest::addColumn<QString>("expected");
+
+    const int built = kovar::module::ContractVersionCheck::builtFor();
+    QTest::newRow("an older version")
+        << QStringLiteral("update kovar.versao_contrato set versao = versao - 1")
+        << QStringLiteral("DBSync: the database has contract version %1 and this module needs version %2; the administrator "
+                          "upgrades it with ./kovar admin upgrade").arg(built - 1).arg(built);
+    QTest::newRow("a newer version")
+        << QStringLiteral("update kovar.versao_contrato set versao = versao + 1")
+        << QStringLiteral("DBSync: the database has contract version %1, newer than the version %2 this module was built "
+                          "for; install the module built for the database").arg(built + 1).arg(built);
+    QTest::newRow("no version")
+        << QStringLiteral("delete from kovar.versao_contrato")
+        << QStringLiteral("DBSync: the database records no contract version; this module needs a database installed with "
+                          "./kovar admin install (contract version %1)").arg(built);
+}
+
+// The database records the version it was installed or upgraded to; the module works only on the
+// one it was built for and says so before it touches anything.
+void tst_ModuleApplication::dbSyncRefusesADatabaseOfAnotherContractVersion()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, expected);
+
+    kovar::test::AdminConnection admin;
+    const QString recorded = admin.scalar(QStringLiteral("select string_agg(versao || ':' || passo, ',') from kovar.versao_contrato"));
+    QCOMPARE(recorded, QStringLiteral("%1:install").arg(kovar::module::ContractVersionCheck::builtFor()));
+    admin.exec(change);
+    QString message;
+    try {
+        ModuleApplication::instance().dbSync(m_host->get());
+    } catch (const kovar::session::SessionError &e) {
+        message = e.message();
+    }
+    admin.exec(QStringLiteral("delete from kovar.versao_contrato"));
+    admin.exec(QStringLiteral("insert into kovar.versao_contrato (versao, passo) values (%1, 'install')")
+                   .arg(kovar::module::ContractVersionCheck::builtFor()));
+    QCOMPARE(message, expected);
+    QVERIFY(kovar::session::DataModule_Library->Database1().handle() != m_host->get());
+    // The host's session goes on as it was.
+    QCOMPARE(m_host->scalar(QStringLiteral("select 1")), QStringLiteral("1"));
 }
 
 void tst_ModuleApplication::libExitReleasesAndKeepsTheHostConnection()

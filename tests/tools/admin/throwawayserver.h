@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace kovar::admin::test {
+
+// A PostgreSQL cluster of its own, made as a site's shared server is: it listens on TCP on the
+// loopback only (no Unix socket), takes TLS connections only, with a certificate made here and
+// checked by the clients (sslmode=verify-full), authenticates with scram-sha-256, and logs every
+// statement. Its superuser's password and every login's password live in a password file of
+// this fixture only, as libpq reads it. The cluster goes away with the fixture.
+class ThrowawayServer
+{
+public:
+    static const QString Superuser;
+
+    ThrowawayServer();
+    ~ThrowawayServer();
+    ThrowawayServer(const ThrowawayServer &) = delete;
+    ThrowawayServer &operator=(const ThrowawayServer &) = delete;
+
+    // Makes and starts the cluster; returns an error text, empty when it runs.
+    QString start();
+
+    // A connection string for `user` on `database`, verified TLS, no password in it.
+    QString conninfo(const QString &database, const QString &user = Superuser) const;
+    // Adds a login's password to the password file that the environment() names.
+    void rememberPassword(const QString &user, const QString &password);
+    QString superuserPassword() const { return m_superuserPassword; }
+    // The environment for the clients: the password file, nothing else of this fixture's.
+    QProcessEnvironment environment() const;
+    QString logText() const;
+    QString folder() const { return m_folder.path(); }
+
+    // Runs `sql` as the superuser on `database` through psql; returns its output (throws on failure).
+    QString psql(const QString &database, const QString &sql) const;
+
+private:
+    QString run(const QString &program, const QStringList &arguments, bool asServer) const;
+    QString makeCertificates();
+    void writeConfiguration();
+    static QString serverBinaries();
+
+    QTemporaryDir m_folder;
+    QString m_bin;
+    QString m_superuserPassword;
+    int m_port = 0;
+    bool m_started = false;
+};
+
+} // namespace kovar::admin::test
