@@ -647,8 +647,18 @@ void tst_SolicitacaoCompraLoteDetalhe::closedLotRequestsOpenInViewMode()
         kovar::ui::Grid *grid = d.cxGridSolicitacao();
         grid->setFocus();
         if (how == QLatin1String("double click")) {
-            const QModelIndex cell = grid->model()->index(grid->currentIndex().row(), 1);
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+            int row = 0;
+            while (row < grid->model()->rowCount()
+                   && grid->dataSetModel()->value(row, QStringLiteral("NUMERO_SOLICITACAO")).toInt() != 3001)
+                ++row;
+            const QModelIndex cell = grid->model()->index(row, 1);
+            QVERIFY(cell.isValid());
+            grid->scrollTo(cell);
+            // A double click as the system delivers it: press, release, then the double click.
+            const QPoint at = grid->visualRect(cell).center();
+            QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
         } else if (how == QLatin1String("Enter")) {
             QTest::keyClick(grid, Qt::Key_Return);
         } else if (how == QLatin1String("Ins")) {
