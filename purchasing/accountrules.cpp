@@ -2,6 +2,7 @@
 
 #include "requesteditorstatements.h"
 
+#include <platform/db/field.h>
 #include <platform/db/query.h>
 
 namespace kovar::purchasing {
@@ -53,7 +54,11 @@ AccountRules::CostObjectAccess AccountRules::complete(kovar::db::Query &request,
 {
     if (request.state() != kovar::db::DataSetState::Edit && request.state() != kovar::db::DataSetState::Insert)
         request.edit();
-    const bool approved = request.fieldValue(QStringLiteral("APROVADO")).toString().trimmed() == QStringLiteral("S");
+    // The approval as stored, not a flag a save under way has just set: the automatic approval
+    // of a save comes before these rules, and a refusal of that same save must leave the cost
+    // object open to correction.
+    const bool approved =
+        request.fieldByName(QStringLiteral("APROVADO"))->oldValue().toString().trimmed() == QStringLiteral("S");
     const CostObjectAccess how = access(result.classification, approved);
     const QString descricao = QStringLiteral("DESC_OBJETO_CUSTO_ORCAMENTO");
     if (how == CostObjectAccess::FillAndLock) {

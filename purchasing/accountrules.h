@@ -20,7 +20,7 @@ public:
     enum class CostObjectAccess {
         FillAndLock, // the account needs one and allows exactly one: it is filled in, not editable
         Open,        // the account needs one: the user picks it
-        Locked,      // as Open, but the request is approved: nothing may change
+        Locked,      // as Open, but the request is stored approved: nothing may change
         ClearAndLock // the account needs none (or is unknown): it is cleared, not editable
     };
 
@@ -38,7 +38,8 @@ public:
 
     // Completes the request's cost object (CODIGO_OBJETO_CUSTO_ORCAMENTO and its description) as
     // the account asks: the one allowed object, or none when the account takes none. Puts the
-    // request into edit state first when it is browsing.
+    // request into edit state first when it is browsing. Whether it is approved is read from the
+    // request as stored (APROVADO as read).
     static CostObjectAccess complete(kovar::db::Query &request, const Result &result);
 };
 

@@ -25,6 +25,7 @@ LotClosingVerdict LotClosingState::decide(const QVariant &usuarioFechamento, con
     const bool inserting = mode == LotRecordMode::Insert;
     // The type is chosen once, when the lot is created.
     verdict.typeEnabled = inserting;
+    verdict.requestsViewOnly = verdict.closed;
     if (verdict.closed)
         return verdict;
     verdict.headerEnabled = true;

@@ -19,6 +19,9 @@ struct LotClosingVerdict
     bool dateEnabled = false;
     bool typeEnabled = false;
     bool requestButtonsEnabled = false;
+    // The requests of a closed lot can still be opened, to be looked at: the change command opens
+    // them in view mode while adding and deleting stay off.
+    bool requestsViewOnly = false;
 };
 
 class LotClosingState

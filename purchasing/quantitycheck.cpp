@@ -4,6 +4,17 @@
 
 namespace kovar::purchasing {
 
+namespace {
+
+// The value as the column keeps it: rounded half away from zero to its decimals.
+double atColumnScale(double value)
+{
+    const double factor = std::pow(10.0, QuantityCheck::Scale);
+    return std::round(value * factor) / factor;
+}
+
+} // namespace
+
 QString QuantityCheck::notPositiveMessage()
 {
     return QStringLiteral("A quantidade deve ser maior ZERO !");
@@ -17,12 +28,20 @@ QString QuantityCheck::tooLargeMessage()
 std::optional<SaveRefusal> QuantityCheck::check(const QVariant &quantidade, bool positiveRequired)
 {
     const double value = quantidade.isNull() ? 0 : quantidade.toDouble();
-    if (positiveRequired && (quantidade.isNull() || !(value > 0)))
+    if (positiveRequired && !isPositive(quantidade))
         return SaveRefusal{notPositiveMessage(), kovar::ui::MessageKind::Error, RequestEditorField::Quantity, false};
-    // The column keeps four decimals: a value is refused when it rounds to the limit.
-    if (!std::isfinite(value) || std::round(std::fabs(value) * 1e4) / 1e4 >= Limit)
+    // A value is refused when it rounds to the limit.
+    if (!std::isfinite(value) || atColumnScale(std::fabs(value)) >= Limit)
         return SaveRefusal{tooLargeMessage(), kovar::ui::MessageKind::Error, RequestEditorField::Quantity, false};
     return std::nullopt;
+}
+
+bool QuantityCheck::isPositive(const QVariant &quantidade)
+{
+    if (quantidade.isNull())
+        return false;
+    // Not a number compares false, and is no quantity.
+    return atColumnScale(quantidade.toDouble()) > 0;
 }
 
 } // namespace kovar::purchasing

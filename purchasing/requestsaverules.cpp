@@ -1,5 +1,6 @@
 #include "requestsaverules.h"
 
+#include "quantitycheck.h"
 #include "requesteditorstate.h"
 #include "requestsavereads.h"
 
@@ -291,10 +292,11 @@ Refusal costObjectRules(Save &save)
     return std::nullopt;
 }
 
+// Judged as the column holds it: a quantity that rounds to zero there is no quantity.
 Refusal quantityRule(Save &save)
 {
     const db::Field *quantity = save.request.fieldByName(QStringLiteral("QUANTIDADE"));
-    if (quantity->isNull() || quantity->asFloat() <= 0)
+    if (quantity->isNull() || !QuantityCheck::isPositive(quantity->value()))
         return refuse(MessageKind::Error, QuantityNotPositive, Field::Quantity);
     return std::nullopt;
 }

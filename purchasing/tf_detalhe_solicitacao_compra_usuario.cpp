@@ -13,6 +13,8 @@
 #include "tf_solicitacoespendentes.h"
 
 #include <framework/detailoperations.h>
+#include <framework/gridkind.h>
+#include <framework/gridmenukeys.h>
 #include <framework/search/searchdialogs.h>
 #include <framework/search/tf_pesquisaglobal5.h>
 #include <platform/db/datasource.h>
@@ -36,6 +38,7 @@
 #include <session/helperroutines.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -224,7 +227,6 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildGeral(QWidget *page)
 
     label(page, QStringLiteral("lblMarca"), QStringLiteral("Marca"), 8, 84);
     m_dbEdit5 = dbEdit(page, m_ds, QStringLiteral("DBEdit5"), QStringLiteral("MARCA"), 100, 82, 200, false);
-    m_dbEdit5->setUpperCase(true);
     label(page, QStringLiteral("lblQtde"), QStringLiteral("Qtde"), 312, 84, 40);
     m_dbEdit3 = dbEdit(page, m_ds, QStringLiteral("DBEdit3"), QStringLiteral("QUANTIDADE"), 352, 82, 90, false);
     dbText(page, m_ds, QStringLiteral("DBTxtQuantidade"), QStringLiteral("UNIDADE_MEDIDA"), 446, 82, 110);
@@ -377,6 +379,51 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildAnexos(QWidget *page)
     menu->item(QStringLiteral("Modifica1"))->setVisible(false);
     menu->addItem(QStringLiteral("Visualiza1"), QStringLiteral("Visualiza Anexo"));
     m_gridAnexos->setContextMenu(menu);
+    claimAnexosKeys();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::claimAnexosKeys()
+{
+    // The menu's keys belong to the grid while it has the focus (see eventFilter).
+    m_gridAnexos->installEventFilter(this);
+    // So does Ins while a description is typed in a cell, which has its own editor widget.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now != m_gridAnexos && kovar::framework::GridKind::gridAround(now) == m_gridAnexos)
+            now->installEventFilter(this);
+    });
+}
+
+bool TF_Detalhe_Solicitacao_Compra_Usuario::eventFilter(QObject *watched, QEvent *event)
+{
+    using kovar::framework::GridMenuKeys;
+    // Ins is also the window's "Novo", which would save the request and start another: while the
+    // attachments grid has the focus the key is the grid's.
+    if (watched == m_gridAnexos && GridMenuKeys::claim(event))
+        return true;
+    // In a cell being edited, Enter and Ctrl+Del keep their meaning for the text; Ins does nothing.
+    if (event->type() == QEvent::ShortcutOverride && watched != m_gridAnexos && watched->isWidgetType()
+        && GridMenuKeys::of(static_cast<QKeyEvent *>(event)) == GridMenuKeys::Add
+        && kovar::framework::GridKind::gridAround(static_cast<QWidget *>(watched)) == m_gridAnexos) {
+        event->accept();
+        return true;
+    }
+    return TF_DetailGrid2::eventFilter(watched, event);
+}
+
+bool TF_Detalhe_Solicitacao_Compra_Usuario::anexosKeyPress(QWidget *focused, QKeyEvent *event)
+{
+    using kovar::framework::GridMenuKeys;
+    const GridMenuKeys::Key key = GridMenuKeys::of(event);
+    if (focused != m_gridAnexos || key == GridMenuKeys::None)
+        return false;
+    // Ins adds, Ctrl+Del deletes (asking first), Enter opens the attachment.
+    const QString item = key == GridMenuKeys::Add      ? QStringLiteral("Adiciona1")
+                         : key == GridMenuKeys::Delete ? QStringLiteral("Exclui1")
+                                                       : QStringLiteral("Visualiza1");
+    QAction *action = menuItem(item);
+    if (action && action->isEnabled())
+        action->trigger();
+    return true;
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::buildTabOrder()
@@ -1124,6 +1171,8 @@ bool TF_Detalhe_Solicitacao_Compra_Usuario::FormClose()
 
 bool TF_Detalhe_Solicitacao_Compra_Usuario::FormKeyPress(QWidget *focused, QKeyEvent *event)
 {
+    if (anexosKeyPress(focused, event))
+        return true;
     if (event->key() == Qt::Key_F3) {
         if (QToolButton *button = m_f3Buttons.value(focused)) {
             if (button->isEnabled())

@@ -113,6 +113,7 @@ protected:
     void FormShow(QObject *sender) override;
     bool FormClose() override;
     bool FormKeyPress(QWidget *focused, QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildHeader(QWidget *area);
@@ -120,6 +121,8 @@ private:
     void buildClassificacao(QWidget *page);
     void buildEstoque(QWidget *page);
     void buildAnexos(QWidget *page);
+    void claimAnexosKeys();
+    bool anexosKeyPress(QWidget *focused, QKeyEvent *event);
     void buildTabOrder();
     void connectHandlers();
 

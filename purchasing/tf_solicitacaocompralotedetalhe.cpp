@@ -13,6 +13,7 @@
 
 #include <framework/detailoperations.h>
 #include <framework/gridkind.h>
+#include <framework/gridmenukeys.h>
 #include <framework/search/searchdialogs.h>
 #include <framework/search/tf_pesquisaglobal5.h>
 #include <framework/toolbarstrip.h>
@@ -400,8 +401,9 @@ void TF_SolicitacaoCompraLoteDetalhe::buildRequestArea()
                    [this] { btnModificaSolicitacaoClick(); });
     guardedConnect(menuItem(QStringLiteral("Exclui1")), &QAction::triggered, this,
                    [this] { btnExcluiSolicitacaoClick(); });
+    // A double click is the menu's change entry, which stays on to look at a closed lot's requests.
     guardedConnect(m_cxGridSolicitacao, &QAbstractItemView::doubleClicked, this, [this] {
-        if (m_btnModificaSolicitacao->isEnabled())
+        if (menuItem(QStringLiteral("Modifica1"))->isEnabled())
             btnModificaSolicitacaoClick();
     });
     enableRequestCommands(false, false, false);
@@ -561,12 +563,21 @@ void TF_SolicitacaoCompraLoteDetalhe::btnFecharReabrirClick()
     LotClosingAction(seam).run();
 }
 
-void TF_SolicitacaoCompraLoteDetalhe::applyClosingState()
+LotClosingVerdict TF_SolicitacaoCompraLoteDetalhe::closingVerdict() const
 {
     const kovar::db::Query &lot = *MainTable;
-    const LotClosingVerdict verdict = LotClosingState::decide(
-        lot.fieldValue(QStringLiteral("usuario_fechamento")), lot.fieldValue(QStringLiteral("data_fechamento")),
-        recordMode(lot));
+    return LotClosingState::decide(lot.fieldValue(QStringLiteral("usuario_fechamento")),
+                                   lot.fieldValue(QStringLiteral("data_fechamento")), recordMode(lot));
+}
+
+tModoOperacao TF_SolicitacaoCompraLoteDetalhe::requestMode() const
+{
+    return closingVerdict().requestsViewOnly ? tModoOperacao::tmVisualizacao : m_modoOperacao;
+}
+
+void TF_SolicitacaoCompraLoteDetalhe::applyClosingState()
+{
+    const LotClosingVerdict verdict = closingVerdict();
     m_btnFecharReabrir->setText(verdict.caption);
     for (QWidget *control : QList<QWidget *>{m_edtDescricao, m_dbedtAlmoxarifado, m_btnPesqAlmoxarifado,
                                              m_dbedtSolicitante, m_btnPesquisaSolicitante, m_dbedtOrdemSErvico,
@@ -576,6 +587,8 @@ void TF_SolicitacaoCompraLoteDetalhe::applyClosingState()
     m_rdgTipoSolicitacao->setEnabled(verdict.typeEnabled);
     const bool requests = verdict.requestButtonsEnabled && m_editor != nullptr;
     enableRequestCommands(requests, requests, requests);
+    if (verdict.requestsViewOnly && m_editor)
+        menuItem(QStringLiteral("Modifica1"))->setEnabled(true);
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::enableRequestCommands(bool add, bool modify, bool remove)
@@ -695,13 +708,27 @@ void TF_SolicitacaoCompraLoteDetalhe::btnModificaSolicitacaoClick()
 {
     if (!m_editor)
         return;
-    saveLotBeforeRequest();
+    const tModoOperacao mode = requestMode();
+    // Looking at a request of a closed lot changes nothing: the lot is not saved for it.
+    if (mode == tModoOperacao::tmInsertUpdate)
+        saveLotBeforeRequest();
     kovar::framework::DetailOperations::cancelAll(*m_qSolicitacaoCompra);
     reopenRequestsKeepingRow();
     const auto reread = qScopeGuard([this] { reopenRequestsKeepingRow(); });
-    m_editor->setOrigem(codes::OrigemLote);
-    m_editor->setModoOperacao(m_modoOperacao);
-    m_editor->AlteraRegistro(*m_qSolicitacaoCompra);
+    // An editor keeps view mode for the rest of its life, so a closed lot's request is looked at
+    // in an editor of its own: once the lot is reopened, the screen's editor still edits.
+    std::unique_ptr<SingleRequestEditor> viewingEditor;
+    SingleRequestEditor *editor = m_editor.get();
+    if (mode != m_modoOperacao) {
+        if (const auto &factory = LotBrowserCompanions::requestEditorFactory())
+            viewingEditor = factory();
+        if (!viewingEditor)
+            return;
+        editor = viewingEditor.get();
+    }
+    editor->setOrigem(codes::OrigemLote);
+    editor->setModoOperacao(mode);
+    editor->AlteraRegistro(*m_qSolicitacaoCompra);
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::btnExcluiSolicitacaoClick()
@@ -840,27 +867,11 @@ void TF_SolicitacaoCompraLoteDetalhe::btnPesquisaOrdemServicoClick()
 
 // --- keys
 
-namespace {
-
-bool isGridMenuKey(const QKeyEvent *event)
-{
-    const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (modifiers == Qt::NoModifier)
-        return key == Qt::Key_Insert || key == Qt::Key_Return || key == Qt::Key_Enter;
-    return modifiers == Qt::ControlModifier && key == Qt::Key_Delete;
-}
-
-} // namespace
-
 bool TF_SolicitacaoCompraLoteDetalhe::eventFilter(QObject *watched, QEvent *event)
 {
     // While the grid has the focus its menu answers Insert before the window's "Novo" does.
-    if (watched == m_cxGridSolicitacao && event->type() == QEvent::ShortcutOverride
-        && isGridMenuKey(static_cast<QKeyEvent *>(event))) {
-        event->accept();
+    if (watched == m_cxGridSolicitacao && kovar::framework::GridMenuKeys::claim(event))
         return true;
-    }
     return TF_DetailGrid5::eventFilter(watched, event);
 }
 
@@ -879,10 +890,12 @@ bool TF_SolicitacaoCompraLoteDetalhe::FormKeyPress(QWidget *focused, QKeyEvent *
             }
         }
     }
-    if (kovar::framework::GridKind::gridAround(focused) == m_cxGridSolicitacao && isGridMenuKey(event)) {
-        const QString item = event->key() == Qt::Key_Insert   ? QStringLiteral("Adiciona1")
-                             : event->key() == Qt::Key_Delete ? QStringLiteral("Exclui1")
-                                                              : QStringLiteral("Modifica1");
+    using kovar::framework::GridMenuKeys;
+    const GridMenuKeys::Key key = GridMenuKeys::of(event);
+    if (kovar::framework::GridKind::gridAround(focused) == m_cxGridSolicitacao && key != GridMenuKeys::None) {
+        const QString item = key == GridMenuKeys::Add      ? QStringLiteral("Adiciona1")
+                             : key == GridMenuKeys::Delete ? QStringLiteral("Exclui1")
+                                                           : QStringLiteral("Modifica1");
         QAction *action = menuItem(item);
         if (action->isEnabled())
             action->trigger();

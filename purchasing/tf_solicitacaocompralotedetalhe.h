@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lotbrowsercompanions.h"
+#include "lotclosingstate.h"
 #include "requestsaverules.h"
 #include "tmodooperacao.h"
 
@@ -148,6 +149,10 @@ private:
     kovar::ui::DbEdit *addCodeEdit(const QString &name, const QString &field, QWidget *parent);
 
     bool viewer() const { return m_modoOperacao == tModoOperacao::tmVisualizacao; }
+    LotClosingVerdict closingVerdict() const;
+    // The mode the request editor opens a stored request in: this screen's own, or view only for
+    // the requests of a closed lot.
+    tModoOperacao requestMode() const;
     void applyViewerMode();
     void enableRequestCommands(bool add, bool modify, bool remove);
     void openRequests();

@@ -3,6 +3,7 @@
 #include <QTimeZone>
 
 #include <purchasing/lotbrowserstatements.h>
+#include <purchasing/lotdetailstatements.h>
 
 #include <platform/db/query.h>
 #include <platform/db/updatesql.h>
@@ -115,6 +116,24 @@ kovar::db::Query &EditorFixture::openLoose(int id)
     m_loose->setCachedUpdates(true);
     m_loose->setUpdateObject(m_update.get());
     m_loose->paramByName(QStringLiteral("id_solicitacao_compra")).setAsInteger(id);
+    m_loose->open();
+    return *m_loose;
+}
+
+kovar::db::Query &EditorFixture::openLot(int lote)
+{
+    using kovar::db::UpdateKind;
+    m_loose.reset();
+    m_update = std::make_unique<kovar::db::UpdateSql>();
+    m_update->setSql(UpdateKind::Insert, LotDetailStatements::solicitacaoCompraInsert());
+    m_update->setSql(UpdateKind::Modify, LotDetailStatements::solicitacaoCompraModify());
+    m_update->setSql(UpdateKind::Delete, LotDetailStatements::solicitacaoCompraDelete());
+    m_loose = std::make_unique<kovar::db::Query>(QStringLiteral("Data_Base"));
+    m_loose->setObjectName(QStringLiteral("Q_SolicitacaoCompra"));
+    m_loose->setSql(LotDetailStatements::solicitacaoCompra());
+    m_loose->setCachedUpdates(true);
+    m_loose->setUpdateObject(m_update.get());
+    m_loose->paramByName(QStringLiteral("ID_SOLICITACAO_LOTE")).setAsInteger(lote);
     m_loose->open();
     return *m_loose;
 }

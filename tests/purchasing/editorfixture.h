@@ -58,6 +58,9 @@ public:
 
     // The browser's query of one loose request, opened on `id`.
     kovar::db::Query &openLoose(int id);
+    // The lot detail screen's query of the requests of lot `lote` (its statement and update
+    // object), opened; in place of the loose-request query until the next open.
+    kovar::db::Query &openLot(int lote);
     kovar::db::Query &loose() { return *m_loose; }
 
 private:

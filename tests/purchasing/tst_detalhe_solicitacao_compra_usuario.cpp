@@ -1,6 +1,8 @@
 #include "appsession.h"
 #include "editorfixture.h"
 
+#include <purchasing/requestlotvalues.h>
+#include <purchasing/requestsaverules.h>
 #include <purchasing/stockfigures.h>
 #include <purchasing/tf_detalhe_solicitacao_compra_usuario.h>
 
@@ -12,12 +14,16 @@
 #include <platform/ui/dbedit.h>
 #include <platform/ui/dbmemo.h>
 #include <platform/ui/dbradiogroup.h>
+#include <platform/ui/abort.h>
 #include <platform/ui/desktopservices.h>
 #include <platform/ui/flatbutton.h>
+#include <platform/ui/grid.h>
 #include <platform/ui/messagerecorder.h>
 #include <tests/framework/modalscript.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -58,6 +64,12 @@ private slots:
     void inPurchasingKeepsMaterialAndQuantity();
     void lotRequestTakesItsHeaderFromTheLot();
     void materialSearchBindsTheTypedWarehouse();
+    void attachmentGridKeys_data();
+    void attachmentGridKeys();
+    void brandStoredAsTyped();
+    void approvalOfTheRefusedSaveLeavesCostObjectOpen();
+    void unchangedLotRequestClosesWithoutQuestion_data();
+    void unchangedLotRequestClosesWithoutQuestion();
 
 private:
     // Opens the editor on stored fixture request `id` and runs `steps` while it shows; the
@@ -66,6 +78,9 @@ private:
                const QString &origem = QStringLiteral("P"));
     // The same on a new row of the loose-request query (nothing stored).
     void insertNew(const std::function<void(Editor &)> &steps);
+    // Stores `request` (of a lot) and opens it as the lot detail screen does: in its request
+    // query, whose posts run the save rules of a request of a lot against the editor.
+    void alterInLot(const EditorFixture::Request &request, const std::function<void(Editor &)> &steps);
     void closeDiscarding(Editor &editor);
     template <typename T>
     static T *child(Editor &editor, const char *name)
@@ -137,6 +152,44 @@ void tst_Detalhe_Solicitacao_Compra_Usuario::insertNew(const std::function<void(
         done = true;
     });
     editor.NovoRegistro(q);
+    QVERIFY(!script.timedOut());
+    QVERIFY(done);
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::alterInLot(const EditorFixture::Request &r,
+                                                        const std::function<void(Editor &)> &steps)
+{
+    QVERIFY(r.lote != 0);
+    const int id = m_fixture->insert(r);
+    kovar::db::Query &q = m_fixture->openLot(r.lote);
+    QVERIFY(q.locate(QStringLiteral("ID_SOLICITACAO_COMPRA"), id));
+    RequestLotValues lot;
+    lot.idSolicitacaoLote = r.lote;
+    lot.codigoEmpresa = EditorFixture::Company;
+    lot.dataSolicitacao = QDateTime(QDate::fromString(r.data, Qt::ISODate), QTime(0, 0));
+    lot.codigoAlmoxarifado = EditorFixture::Warehouse;
+    lot.codigoFuncionario = EditorFixture::Employee;
+    lot.origem = QStringLiteral("L");
+    lot.prioridade = 0;
+    lot.tipo = r.tipo;
+    Editor editor;
+    RequestSaveRules rules;
+    // The lot screen's before-post handler: the rules read the editor that shows the request.
+    q.events().beforePost = [&](kovar::db::Query &request) {
+        if (const std::optional<SaveRefusal> refusal = rules.check(request, lot, editor)) {
+            editor.presentRefusal(*refusal);
+            throw kovar::ui::Abort();
+        }
+    };
+    editor.setOrigem(QStringLiteral("L"));
+    bool done = false;
+    ModalScript script([&](QDialog *) {
+        const auto closeAfter = qScopeGuard([&] { closeDiscarding(editor); });
+        steps(editor);
+        done = true;
+    });
+    editor.AlteraRegistro(q);
+    q.events().beforePost = nullptr;
     QVERIFY(!script.timedOut());
     QVERIFY(done);
 }
@@ -586,6 +639,231 @@ void tst_Detalhe_Solicitacao_Compra_Usuario::materialSearchBindsTheTypedWarehous
         QVERIFY(!q.fieldValue(QStringLiteral("CODIGO_MATERIAL")).isNull());
         QVERIFY(!q.fieldValue(QStringLiteral("MATERIAL")).isNull());
     });
+}
+
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::attachmentGridKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("outcome"); // added, deleted or viewed
+    QTest::newRow("Ins adds") << int(Qt::Key_Insert) << int(Qt::NoModifier) << "added";
+    QTest::newRow("Ctrl+Del deletes, asking") << int(Qt::Key_Delete) << int(Qt::ControlModifier) << "deleted";
+    QTest::newRow("Enter views") << int(Qt::Key_Return) << int(Qt::NoModifier) << "viewed";
+    QTest::newRow("Enter of the keypad views") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "viewed";
+}
+
+// While the attachments grid has the focus the keys of its menu act on the attachments; Ins never
+// reaches the window's "Novo" (which would save the request and start another).
+void tst_Detalhe_Solicitacao_Compra_Usuario::attachmentGridKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, outcome);
+    EditorFixture::Request r;
+    r.numero = 8811001;
+    const int id = m_fixture->insert(r);
+    m_fixture->exec(QStringLiteral("insert into kovar_mat.solicitacao_compra_anexos (id_solicitacao_compra_anexos,"
+                                   " ano_solicitacao, numero_solicitacao, nome_arquivo, anexo, enviar_fornecedor, usuario, data)"
+                                   " values (nextval('kovar_mat.sq_solicitacao_compra_anexos'), %1, %2, 'orcamento.txt',"
+                                   " convert_to('orçamento', 'UTF8'), 1, 'joao', timestamp '2002-03-10')")
+                        .arg(EditorFixture::Year)
+                        .arg(r.numero));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("desenho.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("desenho");
+    }
+    int dialogs = 0;
+    kovar::ui::DesktopServices::setFileDialogHook([&](const kovar::ui::FileDialogRequest &) {
+        ++dialogs;
+        return path;
+    });
+    QList<QUrl> opened;
+    kovar::ui::DesktopServices::setOpenUrlHook([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    m_messages->answer(kovar::ui::MessageResult::Yes);
+    QVariant numeroShown;
+    kovar::db::DataSetState stateAfter = kovar::db::DataSetState::Inactive;
+    alter(id, [&](Editor &e) {
+        child<QTabWidget>(e, "PageControl1")->setCurrentIndex(1);
+        auto *grid = child<kovar::ui::Grid>(e, "cxGrid5DBTableView1");
+        QCOMPARE(e.Q_Anexos()->recordCount(), 1);
+        grid->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+        QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        numeroShown = e.MainTable->fieldValue(QStringLiteral("NUMERO_SOLICITACAO"));
+        stateAfter = e.MainTable->state();
+    });
+    const QString stored = m_fixture->scalar(QStringLiteral("select string_agg(nome_arquivo, ',' order by nome_arquivo)"
+                                                            " from kovar_mat.solicitacao_compra_anexos"
+                                                            " where numero_solicitacao = %1")
+                                                 .arg(r.numero));
+    // The request shown is still the same one, not a new one started by "Novo".
+    QCOMPARE(numeroShown.toInt(), r.numero);
+    QVERIFY(stateAfter != kovar::db::DataSetState::Insert);
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select count(*) from kovar_mat.solicitacao_compra"
+                                              " where numero_solicitacao >= 8810000")),
+             QStringLiteral("1"));
+    if (outcome == QLatin1String("added")) {
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(stored, QStringLiteral("desenho.txt,orcamento.txt"));
+        QVERIFY(opened.isEmpty());
+    } else if (outcome == QLatin1String("deleted")) {
+        QCOMPARE(m_messages->shown().size(), 1);
+        QCOMPARE(m_messages->shown().first().text, QStringLiteral("Deseja excluir o arquivo?"));
+        QCOMPARE(stored, QString());
+        QCOMPARE(dialogs, 0);
+    } else {
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(QFileInfo(opened.first().toLocalFile()).fileName(), QStringLiteral("orcamento.txt"));
+        QFile::remove(opened.first().toLocalFile());
+        QCOMPARE(stored, QStringLiteral("orcamento.txt"));
+        QCOMPARE(dialogs, 0);
+        QVERIFY(m_messages->shown().isEmpty());
+    }
+}
+
+// The brand is stored as typed, in the case it was typed.
+void tst_Detalhe_Solicitacao_Compra_Usuario::brandStoredAsTyped()
+{
+    EditorFixture::Request r;
+    r.numero = 8811101;
+    const int id = m_fixture->insert(r);
+    QString shown;
+    bool closed = false;
+    alter(id, [&](Editor &e) {
+        auto *brand = child<kovar::ui::DbEdit>(e, "DBEdit5");
+        brand->setFocus();
+        QTest::keyClicks(brand, QStringLiteral("Tramontina Pro"));
+        shown = brand->text();
+        e.B_Grava()->click();
+        closed = !e.isVisible();
+    });
+    QCOMPARE(shown, QStringLiteral("Tramontina Pro"));
+    QVERIFY2(m_messages->shown().isEmpty(), qPrintable(m_messages->shown().value(0).text));
+    QVERIFY(closed);
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select marca from kovar_mat.solicitacao_compra where numero_solicitacao = %1")
+                                   .arg(r.numero)),
+             QStringLiteral("Tramontina Pro"));
+}
+
+// A save that approves the request (its material asks no confirmation) and is then refused
+// because the account does not allow the cost object leaves the cost object editable, with the
+// focus on it, so the user can correct it: the lock of an approved request follows the approval
+// as stored.
+void tst_Detalhe_Solicitacao_Compra_Usuario::approvalOfTheRefusedSaveLeavesCostObjectOpen()
+{
+    m_fixture->setConfig(QStringLiteral("plano_contas_unificado"), 1);
+    EditorFixture::Request r;
+    r.numero = 8811201;
+    r.lote = 8811201;
+    r.material = EditorFixture::StockMaterial; // its identification asks no confirmation
+    r.tipo = 2;
+    r.empenho = 3101;     // needs a cost object, allows 102 and 103
+    r.objetoCusto = 104;  // one of the user's, not allowed for 3101
+    r.aprovado.clear();
+    QStringList messages;
+    bool readOnly = true, searchEnabled = false;
+    QWidget *focused = nullptr;
+    QString aprovado;
+    kovar::db::DataSetState state = kovar::db::DataSetState::Inactive;
+    alterInLot(r, [&](Editor &e) {
+        auto *costObject = child<kovar::ui::DbEdit>(e, "DBEdit12");
+        QVERIFY(!costObject->isReadOnly());
+        e.B_Grava()->click();
+        for (const auto &shown : m_messages->shown())
+            messages << shown.text;
+        readOnly = costObject->isReadOnly();
+        searchEnabled = child<QToolButton>(e, "SpeedButton4")->isEnabled();
+        QTRY_COMPARE(e.focusWidget(), static_cast<QWidget *>(costObject));
+        focused = e.focusWidget();
+        aprovado = e.MainTable->fieldValue(QStringLiteral("APROVADO")).toString();
+        state = e.MainTable->state();
+    });
+    QCOMPARE(messages, QStringList{QStringLiteral(
+                           "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ")});
+    // The save had approved the request before the refusal; nothing was stored.
+    QCOMPARE(aprovado, QStringLiteral("S"));
+    QCOMPARE(state, kovar::db::DataSetState::Edit);
+    QVERIFY(!readOnly);
+    QVERIFY(searchEnabled);
+    QVERIFY(focused);
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select coalesce(aprovado, '-') from kovar_mat.solicitacao_compra"
+                                              " where numero_solicitacao = %1").arg(r.numero)),
+             QStringLiteral("-"));
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::unchangedLotRequestClosesWithoutQuestion_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<int>("material");
+    QTest::addColumn<int>("empenho");
+    QTest::addColumn<int>("objetoCusto");
+    QTest::addColumn<int>("unified");
+    QTest::addColumn<QString>("changed"); // the columns the showing writes with another value, in column order
+    QTest::newRow("direct-application request")
+        << 2 << int(EditorFixture::StockMaterial) << 3101 << 103 << 1 << QString();
+    QTest::newRow("direct-application service")
+        << 2 << int(EditorFixture::ServiceMaterial) << 3103 << 104 << 1 << QString();
+    QTest::newRow("direct-application request, commitments")
+        << 2 << int(EditorFixture::StockMaterial) << 3101 << 103 << 0 << QString();
+    // A stored stock request carries its group's stock account and its warehouse's cost object
+    // (the save rules put them there). Looking the material up again proposes the group's first
+    // allowed account for a stock request, and with the unified chart the stock account, which
+    // takes no cost object, clears it: the showing changes the request, and leaving asks.
+    QTest::newRow("stock request: account proposed, cost object cleared")
+        << 1 << int(EditorFixture::StockMaterial) << 1302 << 201 << 1
+        << "codigo_objeto_custo_orcamento,codigo_empenho,desc_objeto_custo_orcamento";
+    QTest::newRow("stock request, commitments: account proposed")
+        << 1 << int(EditorFixture::StockMaterial) << 1302 << 201 << 0 << "codigo_empenho";
+}
+
+// A stored request of a lot opened and left at once: every value is looked up again, and where
+// nothing is written with another value the window closes without asking to save.
+void tst_Detalhe_Solicitacao_Compra_Usuario::unchangedLotRequestClosesWithoutQuestion()
+{
+    QFETCH(int, tipo);
+    QFETCH(int, material);
+    QFETCH(int, empenho);
+    QFETCH(int, objetoCusto);
+    QFETCH(int, unified);
+    QFETCH(QString, changed);
+    m_fixture->setConfig(QStringLiteral("plano_contas_unificado"), unified);
+    EditorFixture::Request r;
+    r.numero = 8811301;
+    r.lote = 8811301;
+    r.tipo = tipo;
+    r.material = material;
+    r.empenho = empenho;
+    r.objetoCusto = objetoCusto;
+    QStringList columns, values;
+    bool closed = false;
+    alterInLot(r, [&](Editor &e) {
+        for (const kovar::db::Field *field : e.MainTable->fields()) {
+            if (field->value().toString() == field->oldValue().toString())
+                continue;
+            columns << field->fieldName().toLower();
+            values << QStringLiteral("%1: %2 -> %3")
+                          .arg(field->fieldName(), field->oldValue().toString(), field->value().toString());
+        }
+        e.B_Sair()->click();
+        closed = !e.isVisible();
+    });
+    QVERIFY2(columns.join(QLatin1Char(',')) == changed, qPrintable(values.join(QLatin1String("; "))));
+    if (changed.isEmpty()) {
+        QVERIFY2(m_messages->shown().isEmpty(), qPrintable(m_messages->shown().value(0).text));
+        QVERIFY(closed);
+    } else {
+        QCOMPARE(m_messages->shown().size(), 1);
+        QCOMPARE(m_messages->shown().first().text, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+        QVERIFY(!closed); // answered Cancel
+    }
 }
 
 QTEST_MAIN(tst_Detalhe_Solicitacao_Compra_Usuario)

@@ -24,6 +24,11 @@ void tst_QuantityCheck::check_data()
     const QString notPositive = QuantityCheck::notPositiveMessage();
     const QString tooLarge = QuantityCheck::tooLargeMessage();
     QTest::newRow("smallest quantity") << QVariant(0.0001) << true << QString();
+    // The column keeps four decimals: what rounds to zero there is no quantity.
+    QTest::newRow("rounds to zero at four decimals") << QVariant(0.00004) << true << notPositive;
+    QTest::newRow("rounds up to the smallest quantity") << QVariant(0.00005) << true << QString();
+    QTest::newRow("rounds to zero, typed as text") << QVariant(QStringLiteral("0.00004999")) << true << notPositive;
+    QTest::newRow("rounds to zero, sign left to the rules") << QVariant(0.00004) << false << QString();
     QTest::newRow("largest quantity the column holds") << QVariant(99999999999.9999) << true << QString();
     QTest::newRow("rounds up to the limit") << QVariant(99999999999.99996) << true << tooLarge;
     QTest::newRow("fourteen digits") << QVariant(99999999999999.0) << true << tooLarge;

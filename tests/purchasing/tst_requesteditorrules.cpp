@@ -238,20 +238,28 @@ void tst_RequestEditorRules::costObjectRules_data()
 {
     QTest::addColumn<int>("account");
     QTest::addColumn<bool>("approved");
+    QTest::addColumn<QString>("flagOfTheSave"); // APROVADO as a save under way set it; empty: untouched
     QTest::addColumn<int>("access");
     QTest::addColumn<QVariant>("costObject");
     using A = AccountRules::CostObjectAccess;
-    QTest::newRow("one allowed object fills and locks") << 3102 << false << int(A::FillAndLock) << QVariant(101);
-    QTest::newRow("several allowed objects: the user picks") << 3101 << false << int(A::Open) << QVariant(104);
-    QTest::newRow("approved request stays locked") << 3101 << true << int(A::Locked) << QVariant(104);
-    QTest::newRow("account without cost object clears") << 3104 << false << int(A::ClearAndLock) << QVariant();
-    QTest::newRow("unknown account clears") << 7777 << false << int(A::ClearAndLock) << QVariant();
+    QTest::newRow("one allowed object fills and locks") << 3102 << false << "" << int(A::FillAndLock) << QVariant(101);
+    QTest::newRow("several allowed objects: the user picks") << 3101 << false << "" << int(A::Open) << QVariant(104);
+    QTest::newRow("approved request stays locked") << 3101 << true << "" << int(A::Locked) << QVariant(104);
+    // The lock follows the approval as stored: a save that approves the request and is then
+    // refused leaves the cost object open to correction.
+    QTest::newRow("approved by the save under way: the user picks")
+        << 3101 << false << "S" << int(A::Open) << QVariant(104);
+    QTest::newRow("stored approved, flag cleared in the record: locked")
+        << 3101 << true << "P" << int(A::Locked) << QVariant(104);
+    QTest::newRow("account without cost object clears") << 3104 << false << "" << int(A::ClearAndLock) << QVariant();
+    QTest::newRow("unknown account clears") << 7777 << false << "" << int(A::ClearAndLock) << QVariant();
 }
 
 void tst_RequestEditorRules::costObjectRules()
 {
     QFETCH(int, account);
     QFETCH(bool, approved);
+    QFETCH(QString, flagOfTheSave);
     QFETCH(int, access);
     QFETCH(QVariant, costObject);
     EditorFixture::Request r;
@@ -259,8 +267,12 @@ void tst_RequestEditorRules::costObjectRules()
     r.material = EditorFixture::ServiceMaterial;
     r.tipo = 2;
     r.objetoCusto = 104;
-    r.aprovado = approved ? QStringLiteral("S") : QStringLiteral("P");
+    r.aprovado = approved ? QStringLiteral("S") : QString();
     kovar::db::Query &q = m_fixture->openLoose(m_fixture->insert(r));
+    if (!flagOfTheSave.isEmpty()) {
+        q.edit();
+        q.setFieldValue(QStringLiteral("APROVADO"), flagOfTheSave);
+    }
 
     const AccountRules::Result result = AccountRules::read(account, 1);
     QCOMPARE(int(AccountRules::complete(q, result)), access);

@@ -332,6 +332,10 @@ void TestRequestSaveRules::refusals_data()
     row("quantity zero")
         << 1 << int(Fx::LotEmpty) << int(Fx::MatLevelsA) << 0 << 0 << 0.0 << 1 << 1 << 0 << "1" << 0 << true << false
         << "A quantidade deve ser maior ZERO !" << E << int(RequestEditorField::Quantity) << false;
+    // The column keeps four decimals: the table would hold 0.00004 as 0 and refuse it.
+    row("quantity that rounds to zero at the column's four decimals")
+        << 1 << int(Fx::LotEmpty) << int(Fx::MatLevelsA) << 0 << 0 << 0.00004 << 1 << 1 << 0 << "1" << 0 << true << false
+        << "A quantidade deve ser maior ZERO !" << E << int(RequestEditorField::Quantity) << false;
     row("cost object not allowed for the account")
         << 2 << int(Fx::LotEmpty) << int(Fx::MatLevelsA) << int(Fx::CostLevelsA) << 3101 << 1.0 << 1 << 1 << 2 << "1" << 0 << true << false
         << "Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "
@@ -551,6 +555,7 @@ void TestRequestSaveRules::boundariesThatPass_data()
     QTest::addColumn<double>("quantity");
     QTest::addColumn<int>("deliveryDays");
     QTest::newRow("quantity 0.001, delivery on the lot date") << 0.001 << 0;
+    QTest::newRow("quantity 0.00005, stored as the column's smallest") << 0.00005 << 0;
     QTest::newRow("delivery after the lot date") << 1.0 << 30;
 }
 

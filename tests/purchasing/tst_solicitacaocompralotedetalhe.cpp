@@ -74,6 +74,7 @@ struct EditorCalls
 {
     QStringList log;
     int alive = 0;
+    int created = 0;
     std::function<void(kovar::db::Query &)> onNew;
     FakeEditorState state;
 };
@@ -81,7 +82,11 @@ struct EditorCalls
 class FakeEditor : public SingleRequestEditor
 {
 public:
-    explicit FakeEditor(EditorCalls &calls) : m_calls(calls) { ++m_calls.alive; }
+    explicit FakeEditor(EditorCalls &calls) : m_calls(calls)
+    {
+        ++m_calls.alive;
+        ++m_calls.created;
+    }
     ~FakeEditor() override { --m_calls.alive; }
     void setOrigem(const QString &o) override { m_calls.log << QStringLiteral("vOrigem %1").arg(o); }
     void setModoOperacao(tModoOperacao modo) override
@@ -140,6 +145,8 @@ private slots:
     void lookupsAcceptCompanyCodes();
     void searchListsTheLotsCompany();
     void closedLot();
+    void closedLotRequestsOpenInViewMode_data();
+    void closedLotRequestsOpenInViewMode();
     void viewerMode();
     void gridColours_data();
     void gridColours();
@@ -288,13 +295,14 @@ void tst_SolicitacaoCompraLoteDetalhe::closingState_data()
     QTest::addColumn<bool>("dateEnabled");
     QTest::addColumn<bool>("type");
     QTest::addColumn<bool>("requests");
+    QTest::addColumn<bool>("viewOnly"); // requests opened only to be looked at
     const int browse = int(LotRecordMode::Browse), edit = int(LotRecordMode::Edit), insert = int(LotRecordMode::Insert);
-    QTest::newRow("open, inserting: everything") << false << false << insert << "&Fechar" << true << true << true << true;
-    QTest::newRow("open, editing: not date nor type") << false << false << edit << "&Fechar" << true << false << false << true;
-    QTest::newRow("open, browsing") << false << false << browse << "&Fechar" << true << false << false << true;
-    QTest::newRow("closed by user and date") << true << true << edit << "&Reabrir" << false << false << false << false;
-    QTest::newRow("closing user alone counts as closed") << true << false << edit << "&Reabrir" << false << false << false << false;
-    QTest::newRow("closing date alone counts as closed") << false << true << edit << "&Reabrir" << false << false << false << false;
+    QTest::newRow("open, inserting: everything") << false << false << insert << "&Fechar" << true << true << true << true << false;
+    QTest::newRow("open, editing: not date nor type") << false << false << edit << "&Fechar" << true << false << false << true << false;
+    QTest::newRow("open, browsing") << false << false << browse << "&Fechar" << true << false << false << true << false;
+    QTest::newRow("closed by user and date") << true << true << edit << "&Reabrir" << false << false << false << false << true;
+    QTest::newRow("closing user alone counts as closed") << true << false << edit << "&Reabrir" << false << false << false << false << true;
+    QTest::newRow("closing date alone counts as closed") << false << true << edit << "&Reabrir" << false << false << false << false << true;
 }
 
 void tst_SolicitacaoCompraLoteDetalhe::closingState()
@@ -310,6 +318,7 @@ void tst_SolicitacaoCompraLoteDetalhe::closingState()
     QTEST(verdict.dateEnabled, "dateEnabled");
     QTEST(verdict.typeEnabled, "type");
     QTEST(verdict.requestButtonsEnabled, "requests");
+    QTEST(verdict.requestsViewOnly, "viewOnly");
     QCOMPARE(verdict.closed, user || date);
 }
 
@@ -598,11 +607,83 @@ void tst_SolicitacaoCompraLoteDetalhe::closedLot()
     for (const char *name : {"edtData", "edtDescricao", "rdgTipoSolicitacao", "dbedtAlmoxarifado", "btnPesqAlmoxarifado",
                              "dbedtSolicitante", "btnPesquisaSolicitante", "dbedtOrdemSErvico", "btnPesquisaOrdemServico",
                              "dbchkPrioridadeCompra", "dbmmUsoInterno", "btnAdicionarSolicitacao",
-                             "btnModificaSolicitacao", "btnExcluiSolicitacao", "Adiciona1", "Modifica1", "Exclui1"}) {
+                             "btnModificaSolicitacao", "btnExcluiSolicitacao", "Adiciona1", "Exclui1"}) {
         QVERIFY2(enabledState.contains(name), name);
         QVERIFY2(!enabledState.value(name), name);
     }
+    // Its requests can still be looked at (closedLotRequestsOpenInViewMode).
+    QVERIFY(enabledState.value("Modifica1"));
     QCOMPARE(m_editor.alive, 0);
+}
+
+void tst_SolicitacaoCompraLoteDetalhe::closedLotRequestsOpenInViewMode_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("double click") << "double click" << true;
+    QTest::newRow("menu entry Modifica1") << "Modifica1" << true;
+    QTest::newRow("Enter in the grid") << "Enter" << true;
+    QTest::newRow("Ins in the grid does not add") << "Ins" << false;
+    QTest::newRow("Ctrl+Del in the grid does not delete") << "Ctrl+Del" << false;
+    QTest::newRow("menu entry Adiciona1 is off") << "Adiciona1" << false;
+    QTest::newRow("menu entry Exclui1 is off") << "Exclui1" << false;
+}
+
+// The requests of a closed lot open in the editor in view mode, from the grid's double click and
+// its menu's change entry (also Enter); adding and deleting stay off. The lot is not saved for it.
+void tst_SolicitacaoCompraLoteDetalhe::closedLotRequestsOpenInViewMode()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, opens);
+    registerRealDetail();
+    registerFakeEditor();
+    adminExec(QStringLiteral("update kovar_mat.solicitacao_lote set usuario_fechamento = 'joao',"
+                             " data_fechamento = '2001-03-20 17:00' where id_solicitacao_lote = %1").arg(LotFixture::BigLot));
+    auto browser = openBrowser();
+    kovar::db::DataSetState lotState = kovar::db::DataSetState::Inactive;
+    changeLot(*browser, LotFixture::BigLot, [&](TF_SolicitacaoCompraLoteDetalhe &d) {
+        kovar::db::Query &requests = *d.Q_SolicitacaoCompra();
+        QVERIFY(requests.locate("NUMERO_SOLICITACAO", 3001));
+        kovar::ui::Grid *grid = d.cxGridSolicitacao();
+        grid->setFocus();
+        if (how == QLatin1String("double click")) {
+            int row = 0;
+            while (row < grid->model()->rowCount()
+                   && grid->dataSetModel()->value(row, QStringLiteral("NUMERO_SOLICITACAO")).toInt() != 3001)
+                ++row;
+            const QModelIndex cell = grid->model()->index(row, 1);
+            QVERIFY(cell.isValid());
+            grid->scrollTo(cell);
+            // A double click as the system delivers it: press, release, then the double click.
+            const QPoint at = grid->visualRect(cell).center();
+            QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        } else if (how == QLatin1String("Enter")) {
+            QTest::keyClick(grid, Qt::Key_Return);
+        } else if (how == QLatin1String("Ins")) {
+            QTest::keyClick(grid, Qt::Key_Insert);
+        } else if (how == QLatin1String("Ctrl+Del")) {
+            QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        } else {
+            d.menuItem(how)->trigger();
+        }
+        lotState = d.lot()->state();
+    });
+    if (opens) {
+        QCOMPARE(m_editor.log, QStringList({"vOrigem L", "tmVisualizacao", "AlteraRegistro 3001"}));
+        // In an editor of its own: the screen's editor keeps its mode should the lot be reopened.
+        QCOMPARE(m_editor.created, 2);
+    } else {
+        QCOMPARE(m_editor.log, QStringList());
+        QCOMPARE(m_editor.created, 1);
+    }
+    QVERIFY(m_messages->shown().isEmpty());
+    QVERIFY(lotState != kovar::db::DataSetState::Insert);
+    QCOMPARE(m_editor.alive, 0);
+    QCOMPARE(admin(QStringLiteral("select usuario_fechamento from kovar_mat.solicitacao_lote where id_solicitacao_lote = %1")
+                       .arg(LotFixture::BigLot)),
+             QStringLiteral("joao"));
 }
 
 void tst_SolicitacaoCompraLoteDetalhe::viewerMode()

@@ -1,5 +1,6 @@
 // Pictures of the request lot detail screen, opened from the lot browser as a user opens it: an
-// open lot whose requests are in several situations, and a closed lot.
+// open lot whose requests are in several situations, a closed lot, and a closed lot's request
+// looked at in the request editor.
 
 #include "picturecontext.h"
 #include "pictureregistry.h"
@@ -8,11 +9,13 @@
 #include <platform/db/query.h>
 #include <platform/ui/grid.h>
 #include <purchasing/requestsituation.h>
+#include <purchasing/tf_detalhe_solicitacao_compra_usuario.h>
 #include <purchasing/tf_solicitacaocompralote.h>
 #include <purchasing/tf_solicitacaocompralotedetalhe.h>
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QTimer>
 
 #include <memory>
 
@@ -82,11 +85,48 @@ void pictureLot(PictureContext &context, bool closed)
     browser->close();
 }
 
+// A request of a closed lot, opened from the lot's grid (its menu's change entry, as a double
+// click does) to be looked at: the editor in view mode.
+void pictureClosedLotRequest(PictureContext &context)
+{
+    auto browser = openBrowser(context);
+    if (!locateLot(*browser->MainTable(), true)) {
+        context.fail(QStringLiteral("the demo data has no closed lot with requests"));
+        return;
+    }
+    auto *detail = dynamic_cast<TF_SolicitacaoCompraLoteDetalhe *>(browser->F_SolicitacaoCompraLoteDetalhe());
+    if (!detail) {
+        context.fail(QStringLiteral("the lot browser has no lot detail screen"));
+        return;
+    }
+    // Once the lot shows its requests, inside its own modal loop.
+    QTimer shown;
+    shown.setInterval(20);
+    QObject::connect(&shown, &QTimer::timeout, detail, [&] {
+        if (!detail->isVisible() || detail->cxGridSolicitacao()->model()->rowCount() == 0)
+            return;
+        shown.stop();
+        context.pictureModal([&] { detail->menuItem(QStringLiteral("Modifica1"))->trigger(); },
+                             [](QWidget *screen) {
+                                 return qobject_cast<purchasing::TF_Detalhe_Solicitacao_Compra_Usuario *>(screen)
+                                     != nullptr;
+                             });
+        detail->reject();
+    });
+    shown.start();
+    browser->B_AlteraClick();
+    shown.stop();
+    browser->close();
+}
+
 const PictureRegistry::Entry openLot(QStringLiteral("lot_detail_open"),
                                      [](PictureContext &context) { pictureLot(context, false); });
 
 const PictureRegistry::Entry closedLot(QStringLiteral("lot_detail_closed"),
                                        [](PictureContext &context) { pictureLot(context, true); });
+
+const PictureRegistry::Entry closedLotRequest(QStringLiteral("lot_detail_closed_request_view"),
+                                              [](PictureContext &context) { pictureClosedLotRequest(context); });
 
 } // namespace
 
