@@ -1,5 +1,6 @@
 #include "envelopereader.h"
 
+#include "envelopewriter.h"
 #include "remotableobject.h"
 #include "soaperror.h"
 #include "soapfault.h"
@@ -80,6 +81,7 @@ void EnvelopeReader::expectElement(const QString &elementNamespace, const QStrin
 
 SoapResponse EnvelopeReader::read(const QByteArray &body, qint64 maxBytes)
 {
+    EnvelopeWriter::checkComplete(m_interface, m_operation, m_catalog);
     if (body.size() > maxBytes)
         fail(QStringLiteral("it has %1 bytes, more than the %2 accepted").arg(body.size()).arg(maxBytes));
     QXmlStreamReader xml(body);
@@ -294,8 +296,9 @@ void EnvelopeReader::readMember(RemotableObject &object, const MemberDescription
         }
         m_path.removeLast();
     }
-    if (!value.isNull())
-        object.set(member.name, std::move(value));
+    // A nil member holds nothing (not a required scalar's default): set it so that it stays
+    // apart from an empty value.
+    object.set(member.name, std::move(value));
 }
 
 SoapValue EnvelopeReader::readScalar(const QString &type)

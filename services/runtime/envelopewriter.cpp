@@ -23,6 +23,7 @@ QByteArray EnvelopeWriter::write(const SoapArray &arguments)
         throw SoapError(QStringLiteral("The signature of %1.%2 is not described yet; import the service's WSDL "
                                        "into the unit's description first")
                             .arg(m_interface.name, m_operation.name));
+    checkComplete(m_interface, m_operation, m_catalog);
     QByteArray out;
     QXmlStreamWriter xml(&out);
     m_xml = &xml;
@@ -50,6 +51,25 @@ QByteArray EnvelopeWriter::write(const SoapArray &arguments)
     xml.writeEndDocument();
     m_xml = nullptr;
     return out;
+}
+
+void EnvelopeWriter::checkComplete(const InterfaceDescription &interface, const OperationDescription &operation,
+                                   const TypeCatalog &catalog)
+{
+    QStringList types{operation.resultType};
+    for (const ParameterDescription &parameter : operation.parameters)
+        types << parameter.type;
+    for (const QString &type : types) {
+        const QString incomplete = catalog.incompleteClassIn(type);
+        if (incomplete.isEmpty())
+            continue;
+        // Written as it stands, the class would go out as an empty element and its answer would
+        // be refused member by member: say what is missing instead.
+        throw SoapError(QStringLiteral("%1.%2 uses the class %3 of unit %4, whose members are not described yet "
+                                       "(complete=\"false\"); complete the unit's description from the service's WSDL "
+                                       "with kovar-wsdlimport first")
+                            .arg(interface.name, operation.name, incomplete, catalog.unit()));
+    }
 }
 
 void EnvelopeWriter::declareNamespaces()
@@ -134,8 +154,8 @@ void EnvelopeWriter::writeMember(const RemotableObject &object, int index, Conte
     const MemberDescription &member = object.members().at(index);
     const SoapValue &value = object.valueAt(index);
     const QString memberNamespace = context.qualified ? member.declaringNamespace : QString();
-    if (!member.repeated) {
-        writeValue(memberNamespace, member.name, member.type, value, false, QString(), context);
+    if (!member.repeated || (value.isNull() && member.nillable)) {
+        writeValue(memberNamespace, member.name, member.type, value, member.nillable, QString(), context);
         return;
     }
     if (member.itemName == member.name) {

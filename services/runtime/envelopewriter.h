@@ -27,6 +27,11 @@ public:
     // Throws SoapError for a missing argument or a value that does not fit its parameter.
     QByteArray write(const SoapArray &arguments);
 
+    // Throws SoapError naming the class when a parameter or the result of the operation uses a
+    // class whose members are not described yet (complete="false").
+    static void checkComplete(const InterfaceDescription &interface, const OperationDescription &operation,
+                              const TypeCatalog &catalog);
+
 private:
     struct Context
     {

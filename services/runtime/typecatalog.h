@@ -40,6 +40,11 @@ public:
 
     std::unique_ptr<RemotableObject> newObject(const QString &name) const;
 
+    // The first class marked incomplete (its members still await the provider's description)
+    // that a value of `type` may hold: the type itself, its bases, its members' types and array
+    // items, all the way down. Empty when every class is complete.
+    QString incompleteClassIn(const QString &type) const;
+
     // Throws SoapError when `value` cannot stand for a `type` (an array of them if `repeated`).
     void checkValue(const QString &type, bool repeated, const SoapValue &value, const QString &where) const;
 

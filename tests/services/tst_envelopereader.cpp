@@ -47,6 +47,7 @@ private slots:
     void faultBecomesSoapFault();
     void refusesMalformedOrHostileAnswers_data();
     void refusesMalformedOrHostileAnswers();
+    void answerOfAnIncompleteClassIsRefusedByName();
 
 private:
     SoapResponse read(const QString &unit, const QString &interface, const QString &operation, const QByteArray &body,
@@ -186,6 +187,22 @@ void tst_EnvelopeReader::refusesMalformedOrHostileAnswers()
     } catch (const SoapError &error) {
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
         QVERIFY(error.message().size() < 1000); // the message never carries the body
+    }
+}
+
+void tst_EnvelopeReader::answerOfAnIncompleteClassIsRefusedByName()
+{
+    // The class's members are not described, so no member of the answer could be placed: the
+    // refusal says which class to complete, not "unexpected element".
+    const QByteArray body = envelope("<sgrEditarProgramacaoResponse xmlns=\"" + kRavex + "\"><sgrEditarProgramacaoResult>"
+                                     "<cdProgramacao>123</cdProgramacao></sgrEditarProgramacaoResult></sgrEditarProgramacaoResponse>");
+    try {
+        read(QStringLiteral("WSIntegracaoRavex"), QStringLiteral("SiviraFullWebServiceSoap"), QStringLiteral("sgrEditarProgramacao"), body);
+        QFAIL("the answer was accepted");
+    } catch (const SoapError &error) {
+        QVERIFY2(error.message().contains(QLatin1String("class sgrEditarProgramacaoResult ")), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QLatin1String("kovar-wsdlimport")), qPrintable(error.message()));
+        QVERIFY2(!error.message().contains(QLatin1String("unexpected element")), qPrintable(error.message()));
     }
 }
 

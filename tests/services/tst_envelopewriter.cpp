@@ -26,6 +26,8 @@ private slots:
     void optionalMemberAbsentUntilAssigned();
     void refusesArgumentsThatDoNotFit_data();
     void refusesArgumentsThatDoNotFit();
+    void refusesOperationsUsingIncompleteClasses_data();
+    void refusesOperationsUsingIncompleteClasses();
 };
 
 namespace {
@@ -236,8 +238,12 @@ void tst_EnvelopeWriter::optionalMemberAbsentUntilAssigned()
     programacao->setString(QStringLiteral("cdTipoCarga"), QString()); // assigned an empty string
     QVERIFY(programacao->isSpecified(QStringLiteral("cdTipoCarga")));
     QVERIFY(!programacao->isSpecified(QStringLiteral("cdProduto")));   // never assigned
+    // Only the request is written here: the class of the answer still awaits the provider's WSDL,
+    // which would refuse the whole operation.
+    OperationDescription request = *interface.operation(QStringLiteral("sgrEditarProgramacao"));
+    request.resultType.clear();
     const QByteArray envelope =
-        EnvelopeWriter(interface, *interface.operation(QStringLiteral("sgrEditarProgramacao")), *catalog)
+        EnvelopeWriter(interface, request, *catalog)
             .write(args(SoapValue::text(QStringLiteral("conta")), SoapValue::text(QStringLiteral("x")),
                         SoapValue::text(QString()), SoapValue::integer(1), SoapValue::object(std::move(programacao))));
     const QStringList lines = kovar::test::canonicalXml(envelope);
@@ -287,6 +293,53 @@ void tst_EnvelopeWriter::refusesArgumentsThatDoNotFit()
         operation = QStringLiteral("GerarEncaixeRetira");
     }
     QVERIFY_THROWS_EXCEPTION(SoapError, EnvelopeWriter(interface, *interface.operation(operation), *catalog).write(arguments));
+}
+
+void tst_EnvelopeWriter::refusesOperationsUsingIncompleteClasses_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("incompleteClass");
+    QTest::newRow("parameter of an incomplete class") << "WSCargas" << "ICargas" << "AdicionarCarga" << "CargaIntegracao2";
+    QTest::newRow("result of an incomplete class")
+        << "WSIntegracaoRavex" << "SiviraFullWebServiceSoap" << "sgrEditarProgramacao" << "sgrEditarProgramacaoResult";
+    QTest::newRow("array items of an incomplete class")
+        << "WSIntegracaoRavex" << "SiviraFullWebServiceSoap" << "ConsultaIndicadores" << "Indicadores";
+}
+
+void tst_EnvelopeWriter::refusesOperationsUsingIncompleteClasses()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, interface);
+    QFETCH(QString, operation);
+    QFETCH(QString, incompleteClass);
+    const InterfaceDescription &description = InvokableRegistry::instance().interface(unit, interface);
+    const auto catalog = RemotableTypeRegistry::instance().catalog(unit);
+    const OperationDescription *signature = description.operation(operation);
+    QVERIFY(signature && signature->described);
+    // One value per parameter, of its type where it can be made: the refusal must come from the
+    // class, not from the arguments.
+    SoapArray arguments;
+    for (const ParameterDescription &parameter : signature->parameters) {
+        if (catalog->isComplex(parameter.type))
+            arguments.push_back(SoapValue::object(catalog->newObject(parameter.type)));
+        else if (parameter.type == xsd::Int)
+            arguments.push_back(SoapValue::integer(1));
+        else if (parameter.type == xsd::Boolean)
+            arguments.push_back(SoapValue::boolean(true));
+        else if (parameter.type == xsd::DateTime)
+            arguments.push_back(SoapValue::dateTime(QDateTime(QDate(2026, 12, 15), QTime(8, 0), QTimeZone::UTC)));
+        else
+            arguments.push_back(SoapValue::text(QStringLiteral("x")));
+    }
+    try {
+        EnvelopeWriter(description, *signature, *catalog).write(arguments);
+        QFAIL("the envelope was written");
+    } catch (const SoapError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("class %1 ").arg(incompleteClass)), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QLatin1String("kovar-wsdlimport")), qPrintable(error.message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_EnvelopeWriter)
