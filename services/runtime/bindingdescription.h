@@ -39,11 +39,11 @@ struct MemberDescription
     QString name;
     QString type;              // a built-in type or a type of the same binding
     bool optional = false;     // the schema lets it be absent: it has a _Specified companion
-    bool nillable = false;     // the schema lets it be xsi:nil: a member set to nothing is written as nil
     bool repeated = false;     // a repeated element: a dynamic array of `type`
     QString itemName;          // element name of each item of a repeated member
     QString arrayType;         // the array type a repeated member is declared with, if any
     QString declaringNamespace; // filled when members are flattened: the namespace of the class that declares it
+    bool nillable = false;     // the schema lets it be xsi:nil: a member set to nothing is written as nil
 };
 
 enum class TypeKind { Complex, Element, Array, Enumeration };

@@ -202,9 +202,16 @@ void EnvelopeWriter::writeScalar(const QString &type, const SoapValue &value)
     case SoapValue::Kind::Decimal:
         m_xml->writeCharacters(value.toDecimal());
         break;
-    case SoapValue::Kind::DateTime:
-        m_xml->writeCharacters(value.toDateTime().toString(Qt::ISODateWithMs));
+    case SoapValue::Kind::DateTime: {
+        // A local time is one instant: written with its offset, every peer reads that instant. Left
+        // without a zone it would be an untimezoned value, which peers resolve as they please
+        // (gSOAP takes it as UTC, .NET as its own local time).
+        QDateTime moment = value.toDateTime();
+        if (moment.timeSpec() == Qt::LocalTime)
+            moment = moment.toOffsetFromUtc(moment.offsetFromUtc());
+        m_xml->writeCharacters(moment.toString(Qt::ISODateWithMs));
         break;
+    }
     case SoapValue::Kind::Bytes:
         m_xml->writeCharacters(QString::fromLatin1(value.toBytes().toBase64()));
         break;

@@ -329,7 +329,7 @@ void tst_EnvelopeWriter::refusesOperationsUsingIncompleteClasses()
         else if (parameter.type == xsd::Boolean)
             arguments.push_back(SoapValue::boolean(true));
         else if (parameter.type == xsd::DateTime)
-            arguments.push_back(SoapValue::dateTime(QDateTime(QDate(2026, 12, 15), QTime(8, 0), QTimeZone::UTC)));
+            arguments.push_back(SoapValue::dateTime(QDateTime(QDate(2026, 12, 15), QTime(8, 0), Qt::UTC)));
         else
             arguments.push_back(SoapValue::text(QStringLiteral("x")));
     }

@@ -241,7 +241,7 @@ std::unique_ptr<RemotableObject> tst_SoapPeers::newLoad(SoapClient &client) cons
     load->setDecimal(QStringLiteral("ValorFrete"), QStringLiteral("1234.56"));
     load->setInteger(QStringLiteral("Identificador"), 1);
     load->setInteger(QStringLiteral("Volumes"), 3);
-    load->setDateTime(QStringLiteral("DataCriacao"), QDateTime(QDate(2026, 12, 15), QTime(10, 30), QTimeZone::UTC));
+    load->setDateTime(QStringLiteral("DataCriacao"), QDateTime(QDate(2026, 12, 15), QTime(10, 30), Qt::UTC));
     load->setBoolean(QStringLiteral("Ativo"), true);
     load->setString(QStringLiteral("Tipo"), QStringLiteral("XML"));
     auto driver = client.newObject(QStringLiteral("Motorista"));
@@ -278,6 +278,8 @@ void tst_SoapPeers::loadTravelsBothWays_data()
     QTest::newRow("smallest short") << "Volumes" << "short" << "-32768" << "-32768";
     QTest::newRow("date-time in UTC") << "DataPrevista" << "datetime" << "2026-12-15T13:45:10Z" << "1797342310";
     QTest::newRow("date-time with offset") << "DataPrevista" << "datetime" << "2026-12-15T10:45:10-03:00" << "1797342310";
+    // A local time (the test runs in São Paulo's zone, three hours behind UTC) is the same instant.
+    QTest::newRow("date-time without zone, local") << "DataPrevista" << "localtime" << "2026-12-15T10:45:10" << "1797342310";
     QTest::newRow("bytes with zero and high bytes") << "Arquivo" << "bytes" << "00ff3c3e260d0a80" << "00ff3c3e260d0a80";
     QTest::newRow("enumeration") << "Tipo" << "enum" << "Todos" << "3";
 }
@@ -302,6 +304,8 @@ void tst_SoapPeers::loadTravelsBothWays()
         load->setInteger(member, sent.toLongLong());
     else if (how == QLatin1String("datetime"))
         load->setDateTime(member, QDateTime::fromString(sent, Qt::ISODate));
+    else if (how == QLatin1String("localtime"))
+        load->setDateTime(member, QDateTime(QDate::fromString(sent.left(10), Qt::ISODate), QTime::fromString(sent.mid(11), Qt::ISODate), Qt::LocalTime));
     else if (how == QLatin1String("bytes"))
         load->set(member, SoapValue::bytes(QByteArray::fromHex(sent.toLatin1())));
     SoapArray arguments;
@@ -341,12 +345,12 @@ void tst_SoapPeers::loadTravelsBothWays()
         QCOMPARE(back.toDecimal(), sent);
     } else if (how == QLatin1String("long") || how == QLatin1String("short")) {
         QCOMPARE(back.toInteger(), sent.toLongLong());
-    } else if (how == QLatin1String("datetime")) {
+    } else if (how == QLatin1String("datetime") || how == QLatin1String("localtime")) {
         QCOMPARE(back.toDateTime().toMSecsSinceEpoch(), recorded.toLongLong() * 1000);
     } else if (how == QLatin1String("bytes")) {
         QCOMPARE(back.toBytes().toHex(), sent.toLatin1());
     }
-    QCOMPARE(echo->value(QStringLiteral("DataCriacao")).toDateTime(), QDateTime(QDate(2026, 12, 15), QTime(10, 30), QTimeZone::UTC));
+    QCOMPARE(echo->value(QStringLiteral("DataCriacao")).toDateTime(), QDateTime(QDate(2026, 12, 15), QTime(10, 30), Qt::UTC));
     QCOMPARE(echo->value(QStringLiteral("Pedidos")).toArray().size(), size_t(2));
     QCOMPARE(echo->typeName(), QStringLiteral("CargaIntegracao2"));
 }
@@ -529,5 +533,13 @@ void tst_SoapPeers::rpcInvoicesBytesAndVarParameters()
     QCOMPARE(response.outParameter(QStringLiteral("RecsOut"))->toInteger(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_SoapPeers)
+int main(int argc, char *argv[])
+{
+    // Local times in a zone that is not UTC, so that a local time written as if it were UTC shows.
+    qputenv("TZ", "America/Sao_Paulo");
+    QCoreApplication app(argc, argv);
+    tst_SoapPeers test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_soappeers.moc"
