@@ -239,6 +239,9 @@ std::unique_ptr<RemotableObject> EnvelopeReader::readObject(const QString &type,
         if (candidate->xmlName == xsiName && candidate->kind == TypeKind::Complex && m_catalog.derivesFrom(candidate->name, type))
             actual = candidate->name;
     }
+    const QString incomplete = m_catalog.incompleteClassIn(actual);
+    if (!incomplete.isEmpty())
+        fail(EnvelopeWriter::incompleteMessage(m_interface, m_operation, incomplete, m_catalog.unit()));
     std::unique_ptr<RemotableObject> object = m_catalog.newObject(actual);
     const QList<MemberDescription> &members = object->members();
     QSet<int> seen;

@@ -56,20 +56,27 @@ QByteArray EnvelopeWriter::write(const SoapArray &arguments)
 void EnvelopeWriter::checkComplete(const InterfaceDescription &interface, const OperationDescription &operation,
                                    const TypeCatalog &catalog)
 {
-    QStringList types{operation.resultType};
+    QStringList types;
     for (const ParameterDescription &parameter : operation.parameters)
         types << parameter.type;
+    types << operation.resultType;
     for (const QString &type : types) {
         const QString incomplete = catalog.incompleteClassIn(type);
         if (incomplete.isEmpty())
             continue;
         // Written as it stands, the class would go out as an empty element and its answer would
         // be refused member by member: say what is missing instead.
-        throw SoapError(QStringLiteral("%1.%2 uses the class %3 of unit %4, whose members are not described yet "
-                                       "(complete=\"false\"); complete the unit's description from the service's WSDL "
-                                       "with kovar-wsdlimport first")
-                            .arg(interface.name, operation.name, incomplete, catalog.unit()));
+        throw SoapError(incompleteMessage(interface, operation, incomplete, catalog.unit()));
     }
+}
+
+QString EnvelopeWriter::incompleteMessage(const InterfaceDescription &interface, const OperationDescription &operation,
+                                          const QString &className, const QString &unit)
+{
+    return QStringLiteral("%1.%2 uses the class %3 of unit %4, whose members are not described yet "
+                          "(complete=\"false\"); complete the unit's description from the service's WSDL "
+                          "with kovar-wsdlimport first")
+        .arg(interface.name, operation.name, className, unit);
 }
 
 void EnvelopeWriter::declareNamespaces()
@@ -143,6 +150,9 @@ void EnvelopeWriter::writeValue(const QString &elementNamespace, const QString &
 
 void EnvelopeWriter::writeObject(const RemotableObject &object, Context context)
 {
+    const QString incomplete = m_catalog.incompleteClassIn(object.typeName());
+    if (!incomplete.isEmpty())
+        throw SoapError(incompleteMessage(m_interface, m_operation, incomplete, m_catalog.unit()));
     for (int i = 0; i < object.members().size(); ++i) {
         if (object.isWritten(i))
             writeMember(object, i, context);

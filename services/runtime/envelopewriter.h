@@ -31,6 +31,8 @@ public:
     // class whose members are not described yet (complete="false").
     static void checkComplete(const InterfaceDescription &interface, const OperationDescription &operation,
                               const TypeCatalog &catalog);
+    static QString incompleteMessage(const InterfaceDescription &interface, const OperationDescription &operation,
+                                     const QString &className, const QString &unit);
 
 private:
     struct Context

@@ -108,6 +108,14 @@ HttpTransport::Reply HttpTransport::post(const QByteArray &body, const QString &
         throw SoapError(QStringLiteral("%1 closed the connection before its answer was complete: %2")
                             .arg(displayAddress(), reply->errorString()));
     result.body = reply->readAll();
+    // Qt hands over what arrived before the server hung up, without an error: the length it
+    // announced tells a cut answer from a whole one.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && result.body.size() < announced.toLongLong())
+        throw SoapError(QStringLiteral("%1 closed the connection before its answer was complete (%2 of %3 bytes)")
+                            .arg(displayAddress())
+                            .arg(result.body.size())
+                            .arg(announced.toLongLong()));
     if (result.body.size() > m_endpoint.maxResponseBytes)
         throw SoapError(QStringLiteral("The answer of %1 is larger than the %2 bytes accepted")
                             .arg(displayAddress())

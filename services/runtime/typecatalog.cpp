@@ -140,8 +140,6 @@ QString TypeCatalog::incompleteClassIn(const QString &type) const
         if (!description->complete)
             return description->name;
         pending << description->base << description->itemType;
-        for (const MemberDescription &member : description->members)
-            pending << member.type << member.arrayType;
     }
     return QString();
 }

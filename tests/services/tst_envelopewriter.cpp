@@ -301,11 +301,13 @@ void tst_EnvelopeWriter::refusesOperationsUsingIncompleteClasses_data()
     QTest::addColumn<QString>("interface");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("incompleteClass");
-    QTest::newRow("parameter of an incomplete class") << "WSCargas" << "ICargas" << "AdicionarCarga" << "CargaIntegracao2";
+    QTest::addColumn<QString>("nestedIn"); // a member of the parameter that holds the incomplete class
+    QTest::newRow("parameter of an incomplete class")
+        << "WSCargas" << "ICargas" << "AdicionarCarga" << "CargaIntegracao2" << "";
     QTest::newRow("result of an incomplete class")
-        << "WSIntegracaoRavex" << "SiviraFullWebServiceSoap" << "sgrEditarProgramacao" << "sgrEditarProgramacaoResult";
-    QTest::newRow("array items of an incomplete class")
-        << "WSIntegracaoRavex" << "SiviraFullWebServiceSoap" << "ConsultaIndicadores" << "Indicadores";
+        << "WSIntegracaoRavex" << "SiviraFullWebServiceSoap" << "sgrEditarProgramacao" << "sgrEditarProgramacaoResult" << "";
+    QTest::newRow("incomplete class in an array member of a parameter")
+        << "ApisulLog" << "ISMP" << "InsereSMP" << "SMPMotoristaModeloIntegracao" << "Motoristas";
 }
 
 void tst_EnvelopeWriter::refusesOperationsUsingIncompleteClasses()
@@ -314,6 +316,7 @@ void tst_EnvelopeWriter::refusesOperationsUsingIncompleteClasses()
     QFETCH(QString, interface);
     QFETCH(QString, operation);
     QFETCH(QString, incompleteClass);
+    QFETCH(QString, nestedIn);
     const InterfaceDescription &description = InvokableRegistry::instance().interface(unit, interface);
     const auto catalog = RemotableTypeRegistry::instance().catalog(unit);
     const OperationDescription *signature = description.operation(operation);
@@ -322,9 +325,16 @@ void tst_EnvelopeWriter::refusesOperationsUsingIncompleteClasses()
     // class, not from the arguments.
     SoapArray arguments;
     for (const ParameterDescription &parameter : signature->parameters) {
-        if (catalog->isComplex(parameter.type))
-            arguments.push_back(SoapValue::object(catalog->newObject(parameter.type)));
-        else if (parameter.type == xsd::Int)
+        if (catalog->isComplex(parameter.type)) {
+            auto object = catalog->newObject(parameter.type);
+            if (!nestedIn.isEmpty()) {
+                SoapArray items;
+                items.push_back(SoapValue::object(catalog->newObject(incompleteClass)));
+                object->setArray(nestedIn, std::move(items));
+            }
+            arguments.push_back(SoapValue::object(std::move(object)));
+        }
+        else if (parameter.type == xsd::Int || parameter.type == xsd::Long || parameter.type == xsd::Short)
             arguments.push_back(SoapValue::integer(1));
         else if (parameter.type == xsd::Boolean)
             arguments.push_back(SoapValue::boolean(true));

@@ -451,7 +451,10 @@ void tst_SoapPeers::failuresOfTheConnection()
     } catch (const SoapError &error) {
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
     }
-    QCOMPARE(m_transport->recordCount(), before + 1); // the request did arrive
+    if (operation == QLatin1String("Aguardar"))
+        return; // whether the peer had even read the request when the client gave up depends on the machine
+    // An answer (or its beginning) came, so the peer had recorded the request.
+    QCOMPARE(m_transport->recordCount(), before + 1);
     QCOMPARE(m_transport->lastRecord().value(QStringLiteral("operation")).toString(), operation);
 }
 

@@ -19,7 +19,7 @@
 //gsoap ns3 service namespace: urn:U_PQD-IPQD
 //gsoap ns3 service location: http://127.0.0.1/soap/IPQD
 //gsoap ns3 service method-action: ConsultaNotasDestinadas urn:U_PQD-IPQD#ConsultaNotasDestinadas
-//gsoap ns3 service method-action: AS_GetRecords urn:U_PQD-IPQD#AS_GetRecords
+//gsoap ns3 service method-action: AS_USCOREGetRecords urn:U_PQD-IPQD#AS_GetRecords
 //gsoap ns3 service method-action: XmlArmazenado urn:U_PQD-IPQD#XmlArmazenado
 
 //gsoap ns4 schema namespace: urn:U_PQD
@@ -83,12 +83,12 @@ int ns3__ConsultaNotasDestinadas(std::string *grupo, std::string *cnpj, std::str
 int ns3__XmlArmazenado(std::string *grupo, std::string *chave, xsd__base64Binary &return_);
 
 // The generic data-provider call: var parameters come back changed, the out parameter is set.
-struct ns3__AS_GetRecordsResponse
+struct ns3__AS_USCOREGetRecordsResponse
 {
     std::string return_;
     std::string Params;
     std::string OwnerData;
     int RecsOut;
 };
-int ns3__AS_GetRecords(std::string *ProviderName, int Count, int Options, std::string *CommandText, std::string Params,
-                       std::string OwnerData, struct ns3__AS_GetRecordsResponse &response);
+int ns3__AS_USCOREGetRecords(std::string *ProviderName, int Count, int Options, std::string *CommandText, std::string Params,
+                       std::string OwnerData, struct ns3__AS_USCOREGetRecordsResponse &response);

@@ -86,8 +86,8 @@ int ns3__XmlArmazenado(struct soap *soap, std::string *grupo, std::string *chave
     return SOAP_OK;
 }
 
-int ns3__AS_GetRecords(struct soap *soap, std::string *ProviderName, int Count, int Options, std::string *CommandText,
-                       std::string Params, std::string OwnerData, struct ns3__AS_GetRecordsResponse &response)
+int ns3__AS_USCOREGetRecords(struct soap *soap, std::string *ProviderName, int Count, int Options, std::string *CommandText,
+                       std::string Params, std::string OwnerData, struct ns3__AS_USCOREGetRecordsResponse &response)
 {
     peer::Record record(soap, "AS_GetRecords");
     record.text("ProviderName", ProviderName);
