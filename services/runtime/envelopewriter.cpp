@@ -140,6 +140,7 @@ void EnvelopeWriter::writeValue(const QString &elementNamespace, const QString &
         writeArrayItems(context.qualified ? array.xmlNamespace : QString(), items, array.itemType, value.toArray(), context);
     } else if (m_catalog.isComplex(type)) {
         writeTypeAttribute(value.toObject()->typeName());
+        writeDerivedType(type, *value.toObject());
         writeObject(*value.toObject(), context);
     } else {
         writeTypeAttribute(type == xsd::AnyType ? variantType(value) : type);
@@ -247,6 +248,25 @@ QString EnvelopeWriter::variantType(const SoapValue &value)
     default:
         return xsd::String;
     }
+}
+
+void EnvelopeWriter::writeDerivedType(const QString &declared, const RemotableObject &object)
+{
+    // A literal element holds the type it is declared with; an object of a derived class must name
+    // its own (XML Schema's xsi:type), or the peer reads the base class and trips over the derived
+    // members. Encoded values carry xsi:type always (writeTypeAttribute).
+    if (rpc())
+        return;
+    const TypeDescription &actual = object.type();
+    const TypeDescription &expected = m_catalog.get(declared);
+    if (actual.xmlName == expected.xmlName && actual.xmlNamespace == expected.xmlNamespace)
+        return;
+    QString name = actual.xmlName;
+    if (!actual.xmlNamespace.isEmpty()) {
+        m_xml->writeNamespace(actual.xmlNamespace, QStringLiteral("derived"));
+        name.prepend(QStringLiteral("derived:"));
+    }
+    m_xml->writeAttribute(ns::SchemaInstance, QStringLiteral("type"), name);
 }
 
 void EnvelopeWriter::writeTypeAttribute(const QString &type)

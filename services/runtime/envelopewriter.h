@@ -51,6 +51,7 @@ private:
                          const SoapArray &items, Context context);
     void writeScalar(const QString &type, const SoapValue &value);
     void writeTypeAttribute(const QString &type);
+    void writeDerivedType(const QString &declared, const RemotableObject &object);
     static QString variantType(const SoapValue &value);
     QString qualifiedTypeName(const QString &type) const;
     void startElement(const QString &elementNamespace, const QString &name);

@@ -86,18 +86,13 @@ const Case kCases[] = {
           <listaLacres><a:string>L-1</a:string><a:string>L-2</a:string></listaLacres>
           <listaChaves><a:string>35261212345678000199550010000001231000001234</a:string></listaChaves>
         </EnvioNFeColeta></s:Body></s:Envelope>)"},
-    {"WSCTe: object and enumeration", "WSCTe", "ICTe", "BuscarCTes", "http://tempuri.org/ICTe/BuscarCTes",
-     [](const TypeCatalog &catalog) {
-         auto protocolo = catalog.newObject(QStringLiteral("Protocolos2"));
-         protocolo->setInteger(QStringLiteral("protocoloIntegracaoCarga"), 10);
-         return args(SoapValue::object(std::move(protocolo)), SoapValue::text(QStringLiteral("XML")),
-                     SoapValue::integer(0), SoapValue::integer(50));
-     },
+    // (The load protocol object of BuscarCTes, Protocolos2, still awaits the provider's WSDL: an
+    // operation that uses it is refused, so the enumeration is shown on an operation without it.)
+    {"WSCTe: integer and enumeration", "WSCTe", "ICTe", "BuscarCTePorProtocolo", "http://tempuri.org/ICTe/BuscarCTePorProtocolo",
+     [](const TypeCatalog &) { return args(SoapValue::integer(10), SoapValue::text(QStringLiteral("XML"))); },
      R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body>
-        <BuscarCTes xmlns="http://tempuri.org/"><protocolo>
-          <c:protocoloIntegracaoCarga xmlns:c="http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga">10</c:protocoloIntegracaoCarga>
-        </protocolo><tipoDocumentoRetorno>XML</tipoDocumentoRetorno><inicio>0</inicio><limite>50</limite>
-        </BuscarCTes></s:Body></s:Envelope>)"},
+        <BuscarCTePorProtocolo xmlns="http://tempuri.org/"><protocoloCTe>10</protocoloCTe>
+        <tipoDocumentoRetorno>XML</tipoDocumentoRetorno></BuscarCTePorProtocolo></s:Body></s:Envelope>)"},
     {"WSMDFe: nil and empty strings, date-time", "WSMDFe", "IMDFe", "AtualizarSituacaoMDFeAquaviario",
      "http://tempuri.org/IMDFe/AtualizarSituacaoMDFeAquaviario",
      [](const TypeCatalog &) {

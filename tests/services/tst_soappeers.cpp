@@ -132,6 +132,7 @@ private slots:
     void importCompletesTheUnitsFromThePublishedWsdl();
     void loadTravelsBothWays_data();
     void loadTravelsBothWays();
+    void derivedClassTravelsWhereTheBaseIsDeclared();
     void arraysTravelBothWays_data();
     void arraysTravelBothWays();
     void faultCarriesCodeAndStringOverHttp500();
@@ -353,6 +354,23 @@ void tst_SoapPeers::loadTravelsBothWays()
     QCOMPARE(echo->value(QStringLiteral("DataCriacao")).toDateTime(), QDateTime(QDate(2026, 12, 15), QTime(10, 30), Qt::UTC));
     QCOMPARE(echo->value(QStringLiteral("Pedidos")).toArray().size(), size_t(2));
     QCOMPARE(echo->typeName(), QStringLiteral("CargaIntegracao2"));
+}
+
+void tst_SoapPeers::derivedClassTravelsWhereTheBaseIsDeclared()
+{
+    SoapClient client(QStringLiteral("PeerCargas"), QStringLiteral("ICargas"), endpoint(*m_transport, QStringLiteral("/Cargas.svc")));
+    QCOMPARE(client.interface().operation(QStringLiteral("RegistrarCarga"))->parameters.front().type, QStringLiteral("Carga"));
+    SoapArray arguments;
+    arguments.push_back(SoapValue::object(newLoad(client)));
+    const SoapResponse response = client.invoke(QStringLiteral("RegistrarCarga"), arguments);
+    const QJsonObject values = m_transport->lastRecord().value(QStringLiteral("values")).toObject();
+    QCOMPARE(values.value(QStringLiteral("carga.class")).toString(), QStringLiteral("CargaIntegracao"));
+    QCOMPARE(values.value(QStringLiteral("carga.Descricao")).toString(), kSpecial);
+    QCOMPARE(values.value(QStringLiteral("carga.Pedidos.count")).toString(), QStringLiteral("2"));
+    const RemotableObject *back = response.result.toObject();
+    QCOMPARE(back->typeName(), QStringLiteral("CargaIntegracao2"));
+    QCOMPARE(back->value(QStringLiteral("Descricao")).toText(), kSpecial);
+    QCOMPARE(back->value(QStringLiteral("Numero")).toInteger(), 4711);
 }
 
 void tst_SoapPeers::arraysTravelBothWays_data()

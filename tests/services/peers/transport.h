@@ -16,6 +16,7 @@
 //gsoap ns1 service method-action: AverbarCarga http://tempuri.org/ICargas/AverbarCarga
 //gsoap ns1 service method-action: InterromperResposta http://tempuri.org/ICargas/InterromperResposta
 //gsoap ns1 service method-action: Aguardar http://tempuri.org/ICargas/Aguardar
+//gsoap ns1 service method-action: RegistrarCarga http://tempuri.org/ICargas/RegistrarCarga
 
 //gsoap ns2 schema namespace: http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga
 //gsoap ns2 schema form: qualified
@@ -141,6 +142,7 @@ struct ns1__ListarProtocolosResponse { ns4__RetornoOfArrayOfint *ListarProtocolo
 struct ns1__AverbarCargaResponse { ns4__RetornoOfboolean *AverbarCargaResult nullptr 0; };
 struct ns1__InterromperRespostaResponse { ns4__RetornoOfArrayOfint *InterromperRespostaResult nullptr 0; };
 struct ns1__AguardarResponse { ns4__RetornoOfboolean *AguardarResult nullptr 0; };
+struct ns1__RegistrarCargaResponse { ns2__Carga *RegistrarCargaResult nullptr 0; };
 
 // Records the load it received and answers it back.
 int ns1__EcoarCarga(ns2__CargaIntegracao *cargaIntegracao, struct ns1__EcoarCargaResponse &response);
@@ -152,5 +154,8 @@ int ns1__ListarProtocolos(int quantidade, struct ns1__ListarProtocolosResponse &
 int ns1__AverbarCarga(int protocoloIntegracaoCarga, std::string *motivo, struct ns1__AverbarCargaResponse &response);
 // Answers like ListarProtocolos but closes the connection half-way through the answer.
 int ns1__InterromperResposta(int quantidade, struct ns1__InterromperRespostaResponse &response);
+// Takes the base class, so that a derived load must say its class (xsi:type); records the class
+// it read and answers the load back as it came.
+int ns1__RegistrarCarga(ns2__Carga *carga, struct ns1__RegistrarCargaResponse &response);
 // Never answers: waits until the client gives up and closes the connection.
 int ns1__Aguardar(struct ns1__AguardarResponse &response);

@@ -152,6 +152,20 @@ int ns1__InterromperResposta(struct soap *soap, int quantidade, struct ns1__Inte
     return SOAP_OK;
 }
 
+int ns1__RegistrarCarga(struct soap *soap, ns2__Carga *carga, struct ns1__RegistrarCargaResponse &response)
+{
+    peer::Record record(soap, "RegistrarCarga");
+    if (carga && carga->soap_type() == SOAP_TYPE_ns2__CargaIntegracao) {
+        record.text("carga.class", std::string("CargaIntegracao"));
+        recordLoad(record, "carga", static_cast<ns2__CargaIntegracao *>(carga));
+    } else if (carga) {
+        record.text("carga.class", std::string("Carga"));
+        record.number("carga.Numero", carga->Numero);
+    }
+    response.RegistrarCargaResult = carga;
+    return SOAP_OK;
+}
+
 int ns1__Aguardar(struct soap *soap, struct ns1__AguardarResponse &response)
 {
     {
