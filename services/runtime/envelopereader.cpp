@@ -81,7 +81,6 @@ void EnvelopeReader::expectElement(const QString &elementNamespace, const QStrin
 
 SoapResponse EnvelopeReader::read(const QByteArray &body, qint64 maxBytes)
 {
-    EnvelopeWriter::checkComplete(m_interface, m_operation, m_catalog);
     if (body.size() > maxBytes)
         fail(QStringLiteral("it has %1 bytes, more than the %2 accepted").arg(body.size()).arg(maxBytes));
     QXmlStreamReader xml(body);

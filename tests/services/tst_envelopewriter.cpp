@@ -113,28 +113,13 @@ const Case kCases[] = {
          smp->setString(QStringLiteral("CNPJEmbarcador"), QStringLiteral("12345678000199"));
          smp->setDateTime(QStringLiteral("DataInicioViagem"), kWhen);
          smp->setInteger(QStringLiteral("IdSMP"), 9000000001LL);
-         SoapArray pontos;
-         pontos.push_back(SoapValue::object(catalog.newObject(QStringLiteral("SMPPontoModeloIntegracao"))));
-         smp->setArray(QStringLiteral("Pontos"), std::move(pontos));
          return args(SoapValue::integer(77), SoapValue::object(std::move(smp)));
      },
      R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body>
         <InsereSMP xmlns="http://tempuri.org/" xmlns:m="http://schemas.datacontract.org/2004/07/ApisulLog.Integracao.Modelo">
           <token>77</token><smp><m:AnoSMP>2026</m:AnoSMP><m:CNPJEmbarcador>12345678000199</m:CNPJEmbarcador>
-          <m:DataInicioViagem>2026-12-15T10:30:00.000Z</m:DataInicioViagem><m:IdSMP>9000000001</m:IdSMP>
-          <m:Pontos><m:SMPPontoModeloIntegracao/></m:Pontos></smp>
+          <m:DataInicioViagem>2026-12-15T10:30:00.000Z</m:DataInicioViagem><m:IdSMP>9000000001</m:IdSMP></smp>
         </InsereSMP></s:Body></s:Envelope>)"},
-    {"ApisulLog: array parameter with item name", "ApisulLog", "ISMP", "InserePontoSMP", "http://tempuri.org/ISMP/InserePontoSMP",
-     [](const TypeCatalog &catalog) {
-         SoapArray pontos;
-         pontos.push_back(SoapValue::object(catalog.newObject(QStringLiteral("SMPPontoModeloIntegracao"))));
-         pontos.push_back(SoapValue::object(catalog.newObject(QStringLiteral("SMPPontoModeloIntegracao"))));
-         return args(SoapValue::integer(5), SoapValue::array(std::move(pontos)), SoapValue::integer(42));
-     },
-     R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body>
-        <InserePontoSMP xmlns="http://tempuri.org/" xmlns:m="http://schemas.datacontract.org/2004/07/ApisulLog.Integracao.Modelo">
-          <token>5</token><listPontoSMP><m:SMPPontoModeloIntegracao/><m:SMPPontoModeloIntegracao/></listPontoSMP><idSMP>42</idSMP>
-        </InserePontoSMP></s:Body></s:Envelope>)"},
     {"WSIntegracaoRavex: transport schedule", "WSIntegracaoRavex", "SiviraFullWebServiceSoap", "sgrAdicionarProgramacao",
      "http://sivirafull.ravex.com.br/sivirafull/Service.asmx/sgrAdicionarProgramacao",
      [](const TypeCatalog &catalog) {
@@ -142,9 +127,7 @@ const Case kCases[] = {
          programacao->setString(QStringLiteral("nrProgramacao"), QStringLiteral("P-1"));
          programacao->setDecimal(QStringLiteral("vlPeso"), QStringLiteral("1500.5"));
          programacao->setDateTime(QStringLiteral("dtPrevIniCarreg"), kWhen);
-         SoapArray destinatarios;
-         destinatarios.push_back(SoapValue::object(catalog.newObject(QStringLiteral("DestinatarioProgramacao"))));
-         programacao->setArray(QStringLiteral("destinatarios"), std::move(destinatarios));
+         programacao->setArray(QStringLiteral("destinatarios"), SoapArray()); // its item class awaits the WSDL
          return args(SoapValue::text(QStringLiteral("conta")), SoapValue::text(QStringLiteral("s3nh4")),
                      SoapValue::text(QStringLiteral("12345678000199")), SoapValue::integer(3),
                      SoapValue::object(std::move(programacao)));
@@ -154,7 +137,7 @@ const Case kCases[] = {
           <Login>conta</Login><Senha>s3nh4</Senha><CNPJUnidade>12345678000199</CNPJUnidade><IdUnidade>3</IdUnidade>
           <programacao><nrProgramacao>P-1</nrProgramacao><vlPeso>1500.5</vlPeso>
             <dtPrevIniCarreg>2026-12-15T10:30:00.000Z</dtPrevIniCarreg>
-            <destinatarios><DestinatarioProgramacao/></destinatarios></programacao>
+            <destinatarios/></programacao>
         </sgrAdicionarProgramacao></s:Body></s:Envelope>)"},
     {"WS_PamCard: unqualified elements", "WS_PamCard", "WSTransacional", "execute", "",
      [](const TypeCatalog &catalog) {
@@ -217,8 +200,13 @@ void tst_EnvelopeWriter::tellingOperationOfEachBinding()
     const QString unit = QString::fromLatin1(c.unit);
     const InterfaceDescription &interface = InvokableRegistry::instance().interface(unit, QString::fromLatin1(c.interface));
     const auto catalog = RemotableTypeRegistry::instance().catalog(unit);
-    const OperationDescription *operation = interface.operation(QString::fromLatin1(c.operation));
-    QVERIFY(operation);
+    const OperationDescription *found = interface.operation(QString::fromLatin1(c.operation));
+    QVERIFY(found);
+    // Only the request is written here; some answers' classes still await the provider's WSDL,
+    // which refuses the whole operation (refusesOperationsUsingIncompleteClasses).
+    OperationDescription request = *found;
+    request.resultType.clear();
+    const OperationDescription *operation = &request;
     const QByteArray envelope = EnvelopeWriter(interface, *operation, *catalog).write(c.arguments(*catalog));
     QCOMPARE(kovar::test::canonicalXml(envelope), kovar::test::canonicalXml(c.expected));
     QCOMPARE(interface.soapActionFor(operation->name), QString::fromLatin1(c.soapAction));
@@ -301,6 +289,10 @@ void tst_EnvelopeWriter::refusesOperationsUsingIncompleteClasses_data()
         << "WSCargas" << "ICargas" << "AdicionarCarga" << "CargaIntegracao2" << "";
     QTest::newRow("result of an incomplete class")
         << "WSIntegracaoRavex" << "SiviraFullWebServiceSoap" << "sgrEditarProgramacao" << "sgrEditarProgramacaoResult" << "";
+    // The route points of a monitoring request await the provider's WSDL: they used to go out as
+    // empty <SMPPontoModeloIntegracao/> elements.
+    QTest::newRow("array parameter of an incomplete class")
+        << "ApisulLog" << "ISMP" << "InserePontoSMP" << "SMPPontoModeloIntegracao" << "";
     QTest::newRow("incomplete class in an array member of a parameter")
         << "ApisulLog" << "ISMP" << "InsereSMP" << "SMPMotoristaModeloIntegracao" << "Motoristas";
 }
