@@ -40,6 +40,11 @@ public:
     Peer(const QString &program, const QString &recordFile, const QStringList &wsdls)
         : m_recordFile(recordFile)
     {
+        // The peer keeps its clock in UTC, the test in São Paulo's zone: a date-time that only one
+        // of them could place would arrive shifted.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        m_process.setProcessEnvironment(environment);
         m_process.setProgram(program);
         m_process.setArguments(QStringList{recordFile} + wsdls);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -194,7 +199,7 @@ void tst_SoapPeers::initTestCase()
 
 void tst_SoapPeers::cleanupTestCase()
 {
-    for (const QString unit : {QStringLiteral("PeerCargas"), QStringLiteral("PeerCep"), QStringLiteral("PeerMde")}) {
+    for (const QString &unit : {QStringLiteral("PeerCargas"), QStringLiteral("PeerCep"), QStringLiteral("PeerMde")}) {
         InvokableRegistry::unregisterUnit(unit);
         RemotableTypeRegistry::unregisterUnit(unit);
     }
@@ -213,7 +218,7 @@ Endpoint tst_SoapPeers::endpoint(const Peer &peer, const QString &path) const
 void tst_SoapPeers::importCompletesTheUnitsFromThePublishedWsdl()
 {
     // Every operation of the seed is described now, and every class is complete.
-    for (const QString unit : {QStringLiteral("PeerCargas"), QStringLiteral("PeerCep"), QStringLiteral("PeerMde")}) {
+    for (const QString &unit : {QStringLiteral("PeerCargas"), QStringLiteral("PeerCep"), QStringLiteral("PeerMde")}) {
         const BindingDescription binding = DescriptionReader::readFile(m_dir.filePath(unit + QStringLiteral(".xml")));
         for (const OperationDescription &operation : binding.interfaces.front().operations)
             QVERIFY2(operation.described, qPrintable(unit + QLatin1Char('.') + operation.name));
@@ -228,7 +233,10 @@ void tst_SoapPeers::importCompletesTheUnitsFromThePublishedWsdl()
     QCOMPARE(cargas.operation(QStringLiteral("AgruparCargas"))->returnName, QStringLiteral("AgruparCargasResult"));
     QCOMPARE(cargas.operation(QStringLiteral("AgruparCargas"))->parameters.front().type, QStringLiteral("ArrayOfint"));
     const auto cep = RemotableTypeRegistry::instance().catalog(QStringLiteral("PeerCep"));
+    // The SOAP-encoded array of the WSDL is the unit's array: no class of its own was added for it.
     QCOMPARE(cep->get(QStringLiteral("CepStructArray")).kind, TypeKind::Array);
+    QCOMPARE(cep->get(QStringLiteral("CepStructArray")).xmlNamespace, QStringLiteral("urn:U_PQD-IPQDCep"));
+    QVERIFY(!cep->find(QStringLiteral("CepStructArray2")));
     QCOMPARE(cep->members(QStringLiteral("CepStruct")).size(), 6);
 }
 
@@ -311,7 +319,12 @@ void tst_SoapPeers::loadTravelsBothWays()
         load->set(member, SoapValue::bytes(QByteArray::fromHex(sent.toLatin1())));
     SoapArray arguments;
     arguments.push_back(SoapValue::object(std::move(load)));
-    const SoapResponse response = client.invoke(QStringLiteral("EcoarCarga"), arguments);
+    SoapResponse response;
+    try {
+        response = client.invoke(QStringLiteral("EcoarCarga"), arguments);
+    } catch (const SoapError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
 
     // Arrived as sent.
     const QJsonObject record = m_transport->lastRecord();
@@ -362,7 +375,12 @@ void tst_SoapPeers::derivedClassTravelsWhereTheBaseIsDeclared()
     QCOMPARE(client.interface().operation(QStringLiteral("RegistrarCarga"))->parameters.front().type, QStringLiteral("Carga"));
     SoapArray arguments;
     arguments.push_back(SoapValue::object(newLoad(client)));
-    const SoapResponse response = client.invoke(QStringLiteral("RegistrarCarga"), arguments);
+    SoapResponse response;
+    try {
+        response = client.invoke(QStringLiteral("RegistrarCarga"), arguments);
+    } catch (const SoapError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
     const QJsonObject values = m_transport->lastRecord().value(QStringLiteral("values")).toObject();
     QCOMPARE(values.value(QStringLiteral("carga.class")).toString(), QStringLiteral("CargaIntegracao"));
     QCOMPARE(values.value(QStringLiteral("carga.Descricao")).toString(), kSpecial);
