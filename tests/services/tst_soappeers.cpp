@@ -217,6 +217,9 @@ Endpoint tst_SoapPeers::endpoint(const Peer &peer, const QString &path) const
 
 void tst_SoapPeers::importCompletesTheUnitsFromThePublishedWsdl()
 {
+    // Every type the peers' schemas name was mapped: none fell back to anyType.
+    for (const QString &note : std::as_const(m_importNotes))
+        QVERIFY2(!note.contains(QLatin1String("anyType")), qPrintable(note));
     // Every operation of the seed is described now, and every class is complete.
     for (const QString &unit : {QStringLiteral("PeerCargas"), QStringLiteral("PeerCep"), QStringLiteral("PeerMde")}) {
         const BindingDescription binding = DescriptionReader::readFile(m_dir.filePath(unit + QStringLiteral(".xml")));
