@@ -43,6 +43,7 @@ struct MemberDescription
     QString itemName;          // element name of each item of a repeated member
     QString arrayType;         // the array type a repeated member is declared with, if any
     QString declaringNamespace; // filled when members are flattened: the namespace of the class that declares it
+    bool nillable = false;     // the schema lets it be xsi:nil: a member set to nothing is written as nil
 };
 
 enum class TypeKind { Complex, Element, Array, Enumeration };

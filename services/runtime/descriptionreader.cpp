@@ -60,6 +60,9 @@ QString DescriptionReader::attribute(const QString &name, bool required) const
     const QXmlStreamAttributes attributes = m_xml.attributes();
     if (required && !attributes.hasAttribute(name))
         fail(QStringLiteral("<%1> needs the attribute %2").arg(m_xml.name().toString(), name));
+    // A name, type or namespace that is present but empty names nothing: nothing could refer to it.
+    if (required && attributes.value(name).trimmed().isEmpty())
+        fail(QStringLiteral("<%1> has an empty %2").arg(m_xml.name().toString(), name));
     return attributes.value(name).toString();
 }
 
@@ -214,6 +217,7 @@ MemberDescription DescriptionReader::readMember()
     member.type = attribute(QStringLiteral("type"), true);
     member.optional = flag(QStringLiteral("optional"));
     member.repeated = flag(QStringLiteral("repeated"));
+    member.nillable = flag(QStringLiteral("nillable"));
     member.itemName = attribute(QStringLiteral("itemName"));
     member.arrayType = attribute(QStringLiteral("arrayType"));
     if (member.repeated && member.itemName.isEmpty())

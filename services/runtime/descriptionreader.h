@@ -24,7 +24,7 @@ namespace kovar::soap {
 //       <operation name="..." described="false"/>                  signature still to be imported
 //     </interface>
 //     <complexType name="Retorno2" xmlName="Retorno" namespace="..." base="..." complete="false">
-//       <member name="Id" type="int" optional="true" repeated="true" itemName="..." arrayType="..."/>
+//       <member name="Id" type="int" optional="true" nillable="true" repeated="true" itemName="..." arrayType="..."/>
 //     </complexType>
 //     <element name="Retorno" type="Retorno2"/>                    element class of a type class
 //     <array name="CepStructArray" namespace="cep" itemType="CepStruct" itemName="item"/>

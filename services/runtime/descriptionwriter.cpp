@@ -146,6 +146,8 @@ void DescriptionWriter::writeType(const TypeDescription &type)
         m_xml.writeAttribute(QStringLiteral("type"), member.type);
         if (member.optional)
             m_xml.writeAttribute(QStringLiteral("optional"), QStringLiteral("true"));
+        if (member.nillable)
+            m_xml.writeAttribute(QStringLiteral("nillable"), QStringLiteral("true"));
         if (member.repeated) {
             m_xml.writeAttribute(QStringLiteral("repeated"), QStringLiteral("true"));
             m_xml.writeAttribute(QStringLiteral("itemName"), member.itemName);

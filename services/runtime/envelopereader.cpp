@@ -1,5 +1,6 @@
 #include "envelopereader.h"
 
+#include "envelopewriter.h"
 #include "remotableobject.h"
 #include "soaperror.h"
 #include "soapfault.h"
@@ -237,6 +238,9 @@ std::unique_ptr<RemotableObject> EnvelopeReader::readObject(const QString &type,
         if (candidate->xmlName == xsiName && candidate->kind == TypeKind::Complex && m_catalog.derivesFrom(candidate->name, type))
             actual = candidate->name;
     }
+    const QString incomplete = m_catalog.incompleteClassIn(actual);
+    if (!incomplete.isEmpty())
+        fail(EnvelopeWriter::incompleteMessage(m_interface, m_operation, incomplete, m_catalog.unit()));
     std::unique_ptr<RemotableObject> object = m_catalog.newObject(actual);
     const QList<MemberDescription> &members = object->members();
     QSet<int> seen;
@@ -294,8 +298,9 @@ void EnvelopeReader::readMember(RemotableObject &object, const MemberDescription
         }
         m_path.removeLast();
     }
-    if (!value.isNull())
-        object.set(member.name, std::move(value));
+    // A nil member holds nothing (not a required scalar's default): set it so that it stays
+    // apart from an empty value.
+    object.set(member.name, std::move(value));
 }
 
 SoapValue EnvelopeReader::readScalar(const QString &type)

@@ -23,6 +23,7 @@ QByteArray EnvelopeWriter::write(const SoapArray &arguments)
         throw SoapError(QStringLiteral("The signature of %1.%2 is not described yet; import the service's WSDL "
                                        "into the unit's description first")
                             .arg(m_interface.name, m_operation.name));
+    checkComplete(m_interface, m_operation, m_catalog);
     QByteArray out;
     QXmlStreamWriter xml(&out);
     m_xml = &xml;
@@ -50,6 +51,32 @@ QByteArray EnvelopeWriter::write(const SoapArray &arguments)
     xml.writeEndDocument();
     m_xml = nullptr;
     return out;
+}
+
+void EnvelopeWriter::checkComplete(const InterfaceDescription &interface, const OperationDescription &operation,
+                                   const TypeCatalog &catalog)
+{
+    QStringList types;
+    for (const ParameterDescription &parameter : operation.parameters)
+        types << parameter.type;
+    types << operation.resultType;
+    for (const QString &type : types) {
+        const QString incomplete = catalog.incompleteClassIn(type);
+        if (incomplete.isEmpty())
+            continue;
+        // Written as it stands, the class would go out as an empty element and its answer would
+        // be refused member by member: say what is missing instead.
+        throw SoapError(incompleteMessage(interface, operation, incomplete, catalog.unit()));
+    }
+}
+
+QString EnvelopeWriter::incompleteMessage(const InterfaceDescription &interface, const OperationDescription &operation,
+                                          const QString &className, const QString &unit)
+{
+    return QStringLiteral("%1.%2 uses the class %3 of unit %4, whose members are not described yet "
+                          "(complete=\"false\"); complete the unit's description from the service's WSDL "
+                          "with kovar-wsdlimport first")
+        .arg(interface.name, operation.name, className, unit);
 }
 
 void EnvelopeWriter::declareNamespaces()
@@ -113,6 +140,7 @@ void EnvelopeWriter::writeValue(const QString &elementNamespace, const QString &
         writeArrayItems(context.qualified ? array.xmlNamespace : QString(), items, array.itemType, value.toArray(), context);
     } else if (m_catalog.isComplex(type)) {
         writeTypeAttribute(value.toObject()->typeName());
+        writeDerivedType(type, *value.toObject());
         writeObject(*value.toObject(), context);
     } else {
         writeTypeAttribute(type == xsd::AnyType ? variantType(value) : type);
@@ -123,6 +151,9 @@ void EnvelopeWriter::writeValue(const QString &elementNamespace, const QString &
 
 void EnvelopeWriter::writeObject(const RemotableObject &object, Context context)
 {
+    const QString incomplete = m_catalog.incompleteClassIn(object.typeName());
+    if (!incomplete.isEmpty())
+        throw SoapError(incompleteMessage(m_interface, m_operation, incomplete, m_catalog.unit()));
     for (int i = 0; i < object.members().size(); ++i) {
         if (object.isWritten(i))
             writeMember(object, i, context);
@@ -134,8 +165,8 @@ void EnvelopeWriter::writeMember(const RemotableObject &object, int index, Conte
     const MemberDescription &member = object.members().at(index);
     const SoapValue &value = object.valueAt(index);
     const QString memberNamespace = context.qualified ? member.declaringNamespace : QString();
-    if (!member.repeated) {
-        writeValue(memberNamespace, member.name, member.type, value, false, QString(), context);
+    if (!member.repeated || (value.isNull() && member.nillable)) {
+        writeValue(memberNamespace, member.name, member.type, value, member.nillable, QString(), context);
         return;
     }
     if (member.itemName == member.name) {
@@ -182,9 +213,16 @@ void EnvelopeWriter::writeScalar(const QString &type, const SoapValue &value)
     case SoapValue::Kind::Decimal:
         m_xml->writeCharacters(value.toDecimal());
         break;
-    case SoapValue::Kind::DateTime:
-        m_xml->writeCharacters(value.toDateTime().toString(Qt::ISODateWithMs));
+    case SoapValue::Kind::DateTime: {
+        // A local time is one instant: written with its offset, every peer reads that instant. Left
+        // without a zone it would be an untimezoned value, which peers resolve as they please
+        // (gSOAP takes it as UTC, .NET as its own local time).
+        QDateTime moment = value.toDateTime();
+        if (moment.timeSpec() == Qt::LocalTime)
+            moment = moment.toOffsetFromUtc(moment.offsetFromUtc());
+        m_xml->writeCharacters(moment.toString(Qt::ISODateWithMs));
         break;
+    }
     case SoapValue::Kind::Bytes:
         m_xml->writeCharacters(QString::fromLatin1(value.toBytes().toBase64()));
         break;
@@ -210,6 +248,25 @@ QString EnvelopeWriter::variantType(const SoapValue &value)
     default:
         return xsd::String;
     }
+}
+
+void EnvelopeWriter::writeDerivedType(const QString &declared, const RemotableObject &object)
+{
+    // A literal element holds the type it is declared with; an object of a derived class must name
+    // its own (XML Schema's xsi:type), or the peer reads the base class and trips over the derived
+    // members. Encoded values carry xsi:type always (writeTypeAttribute).
+    if (rpc())
+        return;
+    const TypeDescription &actual = object.type();
+    const TypeDescription &expected = m_catalog.get(declared);
+    if (actual.xmlName == expected.xmlName && actual.xmlNamespace == expected.xmlNamespace)
+        return;
+    QString name = actual.xmlName;
+    if (!actual.xmlNamespace.isEmpty()) {
+        m_xml->writeNamespace(actual.xmlNamespace, QStringLiteral("derived"));
+        name.prepend(QStringLiteral("derived:"));
+    }
+    m_xml->writeAttribute(ns::SchemaInstance, QStringLiteral("type"), name);
 }
 
 void EnvelopeWriter::writeTypeAttribute(const QString &type)

@@ -27,6 +27,13 @@ public:
     // Throws SoapError for a missing argument or a value that does not fit its parameter.
     QByteArray write(const SoapArray &arguments);
 
+    // Throws SoapError naming the class when a parameter or the result of the operation uses a
+    // class whose members are not described yet (complete="false").
+    static void checkComplete(const InterfaceDescription &interface, const OperationDescription &operation,
+                              const TypeCatalog &catalog);
+    static QString incompleteMessage(const InterfaceDescription &interface, const OperationDescription &operation,
+                                     const QString &className, const QString &unit);
+
 private:
     struct Context
     {
@@ -44,6 +51,7 @@ private:
                          const SoapArray &items, Context context);
     void writeScalar(const QString &type, const SoapValue &value);
     void writeTypeAttribute(const QString &type);
+    void writeDerivedType(const QString &declared, const RemotableObject &object);
     static QString variantType(const SoapValue &value);
     QString qualifiedTypeName(const QString &type) const;
     void startElement(const QString &elementNamespace, const QString &name);

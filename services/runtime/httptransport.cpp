@@ -100,7 +100,22 @@ HttpTransport::Reply HttpTransport::post(const QByteArray &body, const QString &
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (result.status == 0)
         throw SoapError(QStringLiteral("Cannot reach %1: %2").arg(displayAddress(), reply->errorString()));
+    // A server that hangs up after its status line leaves a cut answer: say so, rather than let
+    // the envelope reader report the cut as malformed XML (or, worse, read a cut that happens
+    // to be well formed).
+    if (reply->error() == QNetworkReply::RemoteHostClosedError || reply->error() == QNetworkReply::ProtocolFailure
+        || reply->error() == QNetworkReply::UnknownNetworkError)
+        throw SoapError(QStringLiteral("%1 closed the connection before its answer was complete: %2")
+                            .arg(displayAddress(), reply->errorString()));
     result.body = reply->readAll();
+    // Qt hands over what arrived before the server hung up, without an error: the length it
+    // announced tells a cut answer from a whole one.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && result.body.size() < announced.toLongLong())
+        throw SoapError(QStringLiteral("%1 closed the connection before its answer was complete (%2 of %3 bytes)")
+                            .arg(displayAddress())
+                            .arg(result.body.size())
+                            .arg(announced.toLongLong()));
     if (result.body.size() > m_endpoint.maxResponseBytes)
         throw SoapError(QStringLiteral("The answer of %1 is larger than the %2 bytes accepted")
                             .arg(displayAddress())

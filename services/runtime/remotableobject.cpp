@@ -135,8 +135,9 @@ void RemotableObject::setSpecified(const QString &member, bool specified)
 
 bool RemotableObject::isWritten(int index) const
 {
+    // A nillable member set to nothing is written as nil; any other member holding nothing is left out.
     const Slot &slot = m_slots.at(index);
-    return slot.specified && !slot.value.isNull();
+    return slot.specified && (!slot.value.isNull() || m_members.at(index).nillable);
 }
 
 } // namespace kovar::soap

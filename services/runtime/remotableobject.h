@@ -51,7 +51,7 @@ public:
     // The _Specified companion; always true for a required member.
     bool isSpecified(const QString &member) const;
     void setSpecified(const QString &member, bool specified);
-    // Whether the member goes into the XML: specified and holding a value.
+    // Whether the member goes into the XML: specified and holding a value, or nillable (then nil).
     bool isWritten(int index) const;
     const SoapValue &valueAt(int index) const { return m_slots.at(index).value; }
 

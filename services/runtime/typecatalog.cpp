@@ -4,6 +4,8 @@
 #include "soaperror.h"
 #include "soapvalue.h"
 
+#include <QSet>
+
 #include <limits>
 
 namespace kovar::soap {
@@ -121,6 +123,25 @@ std::unique_ptr<RemotableObject> TypeCatalog::newObject(const QString &name) con
     if (!isComplex(name))
         throw SoapError(QStringLiteral("Unit %1 has no class %2").arg(m_unit, name));
     return std::make_unique<RemotableObject>(shared_from_this(), find(name));
+}
+
+QString TypeCatalog::incompleteClassIn(const QString &type) const
+{
+    QSet<QString> seen;
+    QStringList pending{type};
+    while (!pending.isEmpty()) {
+        const QString name = pending.takeFirst();
+        if (name.isEmpty() || seen.contains(name))
+            continue;
+        seen.insert(name);
+        const auto description = find(name);
+        if (!description)
+            continue; // a built-in type
+        if (!description->complete)
+            return description->name;
+        pending << description->base << description->itemType;
+    }
+    return QString();
 }
 
 namespace {

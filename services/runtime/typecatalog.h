@@ -40,6 +40,12 @@ public:
 
     std::unique_ptr<RemotableObject> newObject(const QString &name) const;
 
+    // The first class marked incomplete (its members still await the provider's description)
+    // that a value of `type` is made of at its top: the type itself, its bases (an element
+    // class's type class) and, for an array, its items. Empty when they are all complete.
+    // Classes further down are checked where a value of them is written or read.
+    QString incompleteClassIn(const QString &type) const;
+
     // Throws SoapError when `value` cannot stand for a `type` (an array of them if `repeated`).
     void checkValue(const QString &type, bool repeated, const SoapValue &value, const QString &where) const;
 

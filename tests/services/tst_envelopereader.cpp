@@ -47,6 +47,7 @@ private slots:
     void faultBecomesSoapFault();
     void refusesMalformedOrHostileAnswers_data();
     void refusesMalformedOrHostileAnswers();
+    void answerOfAnIncompleteClassIsRefusedByName();
 
 private:
     SoapResponse read(const QString &unit, const QString &interface, const QString &operation, const QByteArray &body,
@@ -77,27 +78,41 @@ void tst_EnvelopeReader::readsDocumentLiteralResult()
 void tst_EnvelopeReader::readsNestedPagedResult()
 {
     const QByteArray body = envelope(
-        "<BuscarCargasPendentesIntegracaoResponse xmlns=\"http://tempuri.org/\">"
-        "<BuscarCargasPendentesIntegracaoResult xmlns:a=\"http://schemas.datacontract.org/2004/07/SGT.WebService\">"
+        "<BuscarCTesFaturadosPendenteDeIntegracaoResponse xmlns=\"http://tempuri.org/\">"
+        "<BuscarCTesFaturadosPendenteDeIntegracaoResult xmlns:a=\"http://schemas.datacontract.org/2004/07/SGT.WebService\">"
         "<a:CodigoMensagem>200</a:CodigoMensagem><a:DataRetorno>15/12/2026 10:30:00</a:DataRetorno>"
         "<a:Mensagem i:nil=\"true\"/>"
-        "<a:Objeto><a:Itens xmlns:b=\"http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga\">"
-        "<b:Protocolos><b:protocoloIntegracaoCarga>11</b:protocoloIntegracaoCarga></b:Protocolos>"
-        "<b:Protocolos><b:protocoloIntegracaoCarga>12</b:protocoloIntegracaoCarga><b:protocoloIntegracaoPedido>3</b:protocoloIntegracaoPedido></b:Protocolos>"
+        "<a:Objeto><a:Itens xmlns:b=\"http://schemas.microsoft.com/2003/10/Serialization/Arrays\">"
+        "<b:int>11</b:int><b:int>12</b:int>"
         "</a:Itens><a:NumeroTotalDeRegistro>2</a:NumeroTotalDeRegistro></a:Objeto>"
-        "<a:Status>true</a:Status></BuscarCargasPendentesIntegracaoResult></BuscarCargasPendentesIntegracaoResponse>");
-    const SoapResponse response = read(QStringLiteral("WSCargas"), QStringLiteral("ICargas"),
-                                       QStringLiteral("BuscarCargasPendentesIntegracao"), body);
+        "<a:Status>true</a:Status></BuscarCTesFaturadosPendenteDeIntegracaoResult></BuscarCTesFaturadosPendenteDeIntegracaoResponse>");
+    const SoapResponse response = read(QStringLiteral("WSCTe"), QStringLiteral("ICTe"),
+                                       QStringLiteral("BuscarCTesFaturadosPendenteDeIntegracao"), body);
     const RemotableObject *retorno = response.result.toObject();
     QCOMPARE(retorno->value(QStringLiteral("CodigoMensagem")).toInteger(), 200);
     QVERIFY(retorno->value(QStringLiteral("Mensagem")).isNull()); // nil
+    QVERIFY(retorno->isSpecified(QStringLiteral("Mensagem")));
     QVERIFY(retorno->value(QStringLiteral("Status")).toBoolean());
     const RemotableObject *pagina = retorno->value(QStringLiteral("Objeto")).toObject();
     QCOMPARE(pagina->value(QStringLiteral("NumeroTotalDeRegistro")).toInteger(), 2);
     const SoapArray &itens = pagina->value(QStringLiteral("Itens")).toArray();
     QCOMPARE(itens.size(), size_t(2));
-    QCOMPARE(itens.at(1).toObject()->value(QStringLiteral("protocoloIntegracaoPedido")).toInteger(), 3);
-    QVERIFY(!itens.at(0).toObject()->isSpecified(QStringLiteral("protocoloIntegracaoPedido")));
+    QCOMPARE(itens.at(1).toInteger(), 12);
+
+    // The same page of load protocols holds Protocolos4, whose member list still awaits the
+    // provider's WSDL: its items are refused by name instead of read as a guess.
+    const QByteArray protocols = envelope(
+        "<BuscarCargasPendentesIntegracaoResponse xmlns=\"http://tempuri.org/\">"
+        "<BuscarCargasPendentesIntegracaoResult xmlns:a=\"http://schemas.datacontract.org/2004/07/SGT.WebService\">"
+        "<a:Objeto><a:Itens xmlns:b=\"http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga\">"
+        "<b:Protocolos><b:protocoloIntegracaoCarga>11</b:protocoloIntegracaoCarga></b:Protocolos>"
+        "</a:Itens></a:Objeto></BuscarCargasPendentesIntegracaoResult></BuscarCargasPendentesIntegracaoResponse>");
+    try {
+        read(QStringLiteral("WSCargas"), QStringLiteral("ICargas"), QStringLiteral("BuscarCargasPendentesIntegracao"), protocols);
+        QFAIL("an incomplete class was read");
+    } catch (const SoapError &error) {
+        QVERIFY2(error.message().contains(QLatin1String("class Protocolos4 ")), qPrintable(error.message()));
+    }
 }
 
 void tst_EnvelopeReader::readsRpcArrayResult()
@@ -186,6 +201,22 @@ void tst_EnvelopeReader::refusesMalformedOrHostileAnswers()
     } catch (const SoapError &error) {
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
         QVERIFY(error.message().size() < 1000); // the message never carries the body
+    }
+}
+
+void tst_EnvelopeReader::answerOfAnIncompleteClassIsRefusedByName()
+{
+    // The class's members are not described, so no member of the answer could be placed: the
+    // refusal says which class to complete, not "unexpected element".
+    const QByteArray body = envelope("<sgrEditarProgramacaoResponse xmlns=\"" + kRavex + "\"><sgrEditarProgramacaoResult>"
+                                     "<cdProgramacao>123</cdProgramacao></sgrEditarProgramacaoResult></sgrEditarProgramacaoResponse>");
+    try {
+        read(QStringLiteral("WSIntegracaoRavex"), QStringLiteral("SiviraFullWebServiceSoap"), QStringLiteral("sgrEditarProgramacao"), body);
+        QFAIL("the answer was accepted");
+    } catch (const SoapError &error) {
+        QVERIFY2(error.message().contains(QLatin1String("class sgrEditarProgramacaoResult ")), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QLatin1String("kovar-wsdlimport")), qPrintable(error.message()));
+        QVERIFY2(!error.message().contains(QLatin1String("unexpected element")), qPrintable(error.message()));
     }
 }
 

@@ -26,6 +26,8 @@ private slots:
     void optionalMemberAbsentUntilAssigned();
     void refusesArgumentsThatDoNotFit_data();
     void refusesArgumentsThatDoNotFit();
+    void refusesOperationsUsingIncompleteClasses_data();
+    void refusesOperationsUsingIncompleteClasses();
 };
 
 namespace {
@@ -84,18 +86,13 @@ const Case kCases[] = {
           <listaLacres><a:string>L-1</a:string><a:string>L-2</a:string></listaLacres>
           <listaChaves><a:string>35261212345678000199550010000001231000001234</a:string></listaChaves>
         </EnvioNFeColeta></s:Body></s:Envelope>)"},
-    {"WSCTe: object and enumeration", "WSCTe", "ICTe", "BuscarCTes", "http://tempuri.org/ICTe/BuscarCTes",
-     [](const TypeCatalog &catalog) {
-         auto protocolo = catalog.newObject(QStringLiteral("Protocolos2"));
-         protocolo->setInteger(QStringLiteral("protocoloIntegracaoCarga"), 10);
-         return args(SoapValue::object(std::move(protocolo)), SoapValue::text(QStringLiteral("XML")),
-                     SoapValue::integer(0), SoapValue::integer(50));
-     },
+    // (The load protocol object of BuscarCTes, Protocolos2, still awaits the provider's WSDL: an
+    // operation that uses it is refused, so the enumeration is shown on an operation without it.)
+    {"WSCTe: integer and enumeration", "WSCTe", "ICTe", "BuscarCTePorProtocolo", "http://tempuri.org/ICTe/BuscarCTePorProtocolo",
+     [](const TypeCatalog &) { return args(SoapValue::integer(10), SoapValue::text(QStringLiteral("XML"))); },
      R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body>
-        <BuscarCTes xmlns="http://tempuri.org/"><protocolo>
-          <c:protocoloIntegracaoCarga xmlns:c="http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga">10</c:protocoloIntegracaoCarga>
-        </protocolo><tipoDocumentoRetorno>XML</tipoDocumentoRetorno><inicio>0</inicio><limite>50</limite>
-        </BuscarCTes></s:Body></s:Envelope>)"},
+        <BuscarCTePorProtocolo xmlns="http://tempuri.org/"><protocoloCTe>10</protocoloCTe>
+        <tipoDocumentoRetorno>XML</tipoDocumentoRetorno></BuscarCTePorProtocolo></s:Body></s:Envelope>)"},
     {"WSMDFe: nil and empty strings, date-time", "WSMDFe", "IMDFe", "AtualizarSituacaoMDFeAquaviario",
      "http://tempuri.org/IMDFe/AtualizarSituacaoMDFeAquaviario",
      [](const TypeCatalog &) {
@@ -116,28 +113,13 @@ const Case kCases[] = {
          smp->setString(QStringLiteral("CNPJEmbarcador"), QStringLiteral("12345678000199"));
          smp->setDateTime(QStringLiteral("DataInicioViagem"), kWhen);
          smp->setInteger(QStringLiteral("IdSMP"), 9000000001LL);
-         SoapArray pontos;
-         pontos.push_back(SoapValue::object(catalog.newObject(QStringLiteral("SMPPontoModeloIntegracao"))));
-         smp->setArray(QStringLiteral("Pontos"), std::move(pontos));
          return args(SoapValue::integer(77), SoapValue::object(std::move(smp)));
      },
      R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body>
         <InsereSMP xmlns="http://tempuri.org/" xmlns:m="http://schemas.datacontract.org/2004/07/ApisulLog.Integracao.Modelo">
           <token>77</token><smp><m:AnoSMP>2026</m:AnoSMP><m:CNPJEmbarcador>12345678000199</m:CNPJEmbarcador>
-          <m:DataInicioViagem>2026-12-15T10:30:00.000Z</m:DataInicioViagem><m:IdSMP>9000000001</m:IdSMP>
-          <m:Pontos><m:SMPPontoModeloIntegracao/></m:Pontos></smp>
+          <m:DataInicioViagem>2026-12-15T10:30:00.000Z</m:DataInicioViagem><m:IdSMP>9000000001</m:IdSMP></smp>
         </InsereSMP></s:Body></s:Envelope>)"},
-    {"ApisulLog: array parameter with item name", "ApisulLog", "ISMP", "InserePontoSMP", "http://tempuri.org/ISMP/InserePontoSMP",
-     [](const TypeCatalog &catalog) {
-         SoapArray pontos;
-         pontos.push_back(SoapValue::object(catalog.newObject(QStringLiteral("SMPPontoModeloIntegracao"))));
-         pontos.push_back(SoapValue::object(catalog.newObject(QStringLiteral("SMPPontoModeloIntegracao"))));
-         return args(SoapValue::integer(5), SoapValue::array(std::move(pontos)), SoapValue::integer(42));
-     },
-     R"(<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/"><s:Body>
-        <InserePontoSMP xmlns="http://tempuri.org/" xmlns:m="http://schemas.datacontract.org/2004/07/ApisulLog.Integracao.Modelo">
-          <token>5</token><listPontoSMP><m:SMPPontoModeloIntegracao/><m:SMPPontoModeloIntegracao/></listPontoSMP><idSMP>42</idSMP>
-        </InserePontoSMP></s:Body></s:Envelope>)"},
     {"WSIntegracaoRavex: transport schedule", "WSIntegracaoRavex", "SiviraFullWebServiceSoap", "sgrAdicionarProgramacao",
      "http://sivirafull.ravex.com.br/sivirafull/Service.asmx/sgrAdicionarProgramacao",
      [](const TypeCatalog &catalog) {
@@ -145,9 +127,7 @@ const Case kCases[] = {
          programacao->setString(QStringLiteral("nrProgramacao"), QStringLiteral("P-1"));
          programacao->setDecimal(QStringLiteral("vlPeso"), QStringLiteral("1500.5"));
          programacao->setDateTime(QStringLiteral("dtPrevIniCarreg"), kWhen);
-         SoapArray destinatarios;
-         destinatarios.push_back(SoapValue::object(catalog.newObject(QStringLiteral("DestinatarioProgramacao"))));
-         programacao->setArray(QStringLiteral("destinatarios"), std::move(destinatarios));
+         programacao->setArray(QStringLiteral("destinatarios"), SoapArray()); // its item class awaits the WSDL
          return args(SoapValue::text(QStringLiteral("conta")), SoapValue::text(QStringLiteral("s3nh4")),
                      SoapValue::text(QStringLiteral("12345678000199")), SoapValue::integer(3),
                      SoapValue::object(std::move(programacao)));
@@ -157,7 +137,7 @@ const Case kCases[] = {
           <Login>conta</Login><Senha>s3nh4</Senha><CNPJUnidade>12345678000199</CNPJUnidade><IdUnidade>3</IdUnidade>
           <programacao><nrProgramacao>P-1</nrProgramacao><vlPeso>1500.5</vlPeso>
             <dtPrevIniCarreg>2026-12-15T10:30:00.000Z</dtPrevIniCarreg>
-            <destinatarios><DestinatarioProgramacao/></destinatarios></programacao>
+            <destinatarios/></programacao>
         </sgrAdicionarProgramacao></s:Body></s:Envelope>)"},
     {"WS_PamCard: unqualified elements", "WS_PamCard", "WSTransacional", "execute", "",
      [](const TypeCatalog &catalog) {
@@ -220,8 +200,13 @@ void tst_EnvelopeWriter::tellingOperationOfEachBinding()
     const QString unit = QString::fromLatin1(c.unit);
     const InterfaceDescription &interface = InvokableRegistry::instance().interface(unit, QString::fromLatin1(c.interface));
     const auto catalog = RemotableTypeRegistry::instance().catalog(unit);
-    const OperationDescription *operation = interface.operation(QString::fromLatin1(c.operation));
-    QVERIFY(operation);
+    const OperationDescription *found = interface.operation(QString::fromLatin1(c.operation));
+    QVERIFY(found);
+    // Only the request is written here; some answers' classes still await the provider's WSDL,
+    // which refuses the whole operation (refusesOperationsUsingIncompleteClasses).
+    OperationDescription request = *found;
+    request.resultType.clear();
+    const OperationDescription *operation = &request;
     const QByteArray envelope = EnvelopeWriter(interface, *operation, *catalog).write(c.arguments(*catalog));
     QCOMPARE(kovar::test::canonicalXml(envelope), kovar::test::canonicalXml(c.expected));
     QCOMPARE(interface.soapActionFor(operation->name), QString::fromLatin1(c.soapAction));
@@ -236,8 +221,12 @@ void tst_EnvelopeWriter::optionalMemberAbsentUntilAssigned()
     programacao->setString(QStringLiteral("cdTipoCarga"), QString()); // assigned an empty string
     QVERIFY(programacao->isSpecified(QStringLiteral("cdTipoCarga")));
     QVERIFY(!programacao->isSpecified(QStringLiteral("cdProduto")));   // never assigned
+    // Only the request is written here: the class of the answer still awaits the provider's WSDL,
+    // which would refuse the whole operation.
+    OperationDescription request = *interface.operation(QStringLiteral("sgrEditarProgramacao"));
+    request.resultType.clear();
     const QByteArray envelope =
-        EnvelopeWriter(interface, *interface.operation(QStringLiteral("sgrEditarProgramacao")), *catalog)
+        EnvelopeWriter(interface, request, *catalog)
             .write(args(SoapValue::text(QStringLiteral("conta")), SoapValue::text(QStringLiteral("x")),
                         SoapValue::text(QString()), SoapValue::integer(1), SoapValue::object(std::move(programacao))));
     const QStringList lines = kovar::test::canonicalXml(envelope);
@@ -287,6 +276,67 @@ void tst_EnvelopeWriter::refusesArgumentsThatDoNotFit()
         operation = QStringLiteral("GerarEncaixeRetira");
     }
     QVERIFY_THROWS_EXCEPTION(SoapError, EnvelopeWriter(interface, *interface.operation(operation), *catalog).write(arguments));
+}
+
+void tst_EnvelopeWriter::refusesOperationsUsingIncompleteClasses_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("incompleteClass");
+    QTest::addColumn<QString>("nestedIn"); // a member of the parameter that holds the incomplete class
+    QTest::newRow("parameter of an incomplete class")
+        << "WSCargas" << "ICargas" << "AdicionarCarga" << "CargaIntegracao2" << "";
+    QTest::newRow("result of an incomplete class")
+        << "WSIntegracaoRavex" << "SiviraFullWebServiceSoap" << "sgrEditarProgramacao" << "sgrEditarProgramacaoResult" << "";
+    // The route points of a monitoring request await the provider's WSDL: they used to go out as
+    // empty <SMPPontoModeloIntegracao/> elements.
+    QTest::newRow("array parameter of an incomplete class")
+        << "ApisulLog" << "ISMP" << "InserePontoSMP" << "SMPPontoModeloIntegracao" << "";
+    QTest::newRow("incomplete class in an array member of a parameter")
+        << "ApisulLog" << "ISMP" << "InsereSMP" << "SMPMotoristaModeloIntegracao" << "Motoristas";
+}
+
+void tst_EnvelopeWriter::refusesOperationsUsingIncompleteClasses()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, interface);
+    QFETCH(QString, operation);
+    QFETCH(QString, incompleteClass);
+    QFETCH(QString, nestedIn);
+    const InterfaceDescription &description = InvokableRegistry::instance().interface(unit, interface);
+    const auto catalog = RemotableTypeRegistry::instance().catalog(unit);
+    const OperationDescription *signature = description.operation(operation);
+    QVERIFY(signature && signature->described);
+    // One value per parameter, of its type where it can be made: the refusal must come from the
+    // class, not from the arguments.
+    SoapArray arguments;
+    for (const ParameterDescription &parameter : signature->parameters) {
+        if (catalog->isComplex(parameter.type)) {
+            auto object = catalog->newObject(parameter.type);
+            if (!nestedIn.isEmpty()) {
+                SoapArray items;
+                items.push_back(SoapValue::object(catalog->newObject(incompleteClass)));
+                object->setArray(nestedIn, std::move(items));
+            }
+            arguments.push_back(SoapValue::object(std::move(object)));
+        }
+        else if (parameter.type == xsd::Int || parameter.type == xsd::Long || parameter.type == xsd::Short)
+            arguments.push_back(SoapValue::integer(1));
+        else if (parameter.type == xsd::Boolean)
+            arguments.push_back(SoapValue::boolean(true));
+        else if (parameter.type == xsd::DateTime)
+            arguments.push_back(SoapValue::dateTime(QDateTime(QDate(2026, 12, 15), QTime(8, 0), Qt::UTC)));
+        else
+            arguments.push_back(SoapValue::text(QStringLiteral("x")));
+    }
+    try {
+        EnvelopeWriter(description, *signature, *catalog).write(arguments);
+        QFAIL("the envelope was written");
+    } catch (const SoapError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("class %1 ").arg(incompleteClass)), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QLatin1String("kovar-wsdlimport")), qPrintable(error.message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_EnvelopeWriter)

@@ -28,6 +28,8 @@ private slots:
     void theTwoRiskMonitoringUnitsKeepTheirOwnTypes();
     void registeringTwiceDoesNothingAndReleaseEmpties();
     void everyClassResolves();
+    void descriptionWithoutANameIsRefused_data();
+    void descriptionWithoutANameIsRefused();
 };
 
 void tst_ServiceBindings::registersTheTenUnits()
@@ -189,6 +191,35 @@ void tst_ServiceBindings::everyClassResolves()
                          qPrintable(operation.name));
             }
         }
+    }
+}
+
+void tst_ServiceBindings::descriptionWithoutANameIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("declaration");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("class with an empty name") << QByteArray(R"(<complexType name="" namespace="urn:x" complete="false"/>)")
+                                              << QStringLiteral("<complexType> has an empty name");
+    QTest::newRow("class with a blank name") << QByteArray(R"(<complexType name="  " namespace="urn:x"/>)")
+                                             << QStringLiteral("<complexType> has an empty name");
+    QTest::newRow("member with an empty type")
+        << QByteArray(R"(<complexType name="Retorno" namespace="urn:x"><member name="Id" type=""/></complexType>)")
+        << QStringLiteral("<member> has an empty type");
+    QTest::newRow("array with an empty item type") << QByteArray(R"(<array name="ArrayOfx" itemType=""/>)")
+                                                   << QStringLiteral("<array> has an empty itemType");
+}
+
+void tst_ServiceBindings::descriptionWithoutANameIsRefused()
+{
+    QFETCH(QByteArray, declaration);
+    QFETCH(QString, reason);
+    const QByteArray description = "<binding unit=\"Demo\">\n" + declaration + "\n</binding>";
+    try {
+        DescriptionReader::read(description, QStringLiteral("demo.xml"));
+        QFAIL("the description was read");
+    } catch (const SoapError &error) {
+        QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+        QVERIFY2(error.message().startsWith(QLatin1String("demo.xml, line 2")), qPrintable(error.message()));
     }
 }
 

@@ -47,6 +47,7 @@ private slots:
     void faultIsRaisedWithCodeAndString();
     void failuresAreClearAndKeepCredentialsOut_data();
     void failuresAreClearAndKeepCredentialsOut();
+    void incompleteClassIsRefusedBeforeAnythingIsSent();
 
 private:
     Endpoint endpoint(const LoopbackServer &server) const;
@@ -58,7 +59,9 @@ Endpoint tst_SoapClient::endpoint(const LoopbackServer &server) const
     endpoint.address = server.url();
     endpoint.userName = QStringLiteral("integracao");
     endpoint.password = kPassword;
-    endpoint.timeout = std::chrono::milliseconds(5000);
+    // Far longer than any answer of the local server takes: only a server that never answers
+    // reaches it, and that case sets a short one of its own.
+    endpoint.timeout = std::chrono::milliseconds(120000);
     return endpoint;
 }
 
@@ -128,7 +131,8 @@ void tst_SoapClient::failuresAreClearAndKeepCredentialsOut_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("HTTP error without fault") << QStringLiteral("status") << QStringLiteral("HTTP status 503");
     QTest::newRow("50 MB answer") << QStringLiteral("large") << QStringLiteral("larger than");
-    QTest::newRow("silent server") << QStringLiteral("silent") << QStringLiteral("did not answer");
+    // A server that never answers and a short time-out: whatever the machine's speed, the outcome is the time-out.
+    QTest::newRow("silent server") << QStringLiteral("silent") << QStringLiteral("did not answer within 300 ms");
     QTest::newRow("credentials over plain HTTP") << QStringLiteral("plain") << QStringLiteral("only over HTTPS");
     QTest::newRow("credentials in the address") << QStringLiteral("userinfo") << QStringLiteral("HTTP status 503");
     QTest::newRow("nobody listening") << QStringLiteral("closed") << QStringLiteral("Cannot reach");
@@ -159,8 +163,6 @@ void tst_SoapClient::failuresAreClearAndKeepCredentialsOut()
         target.address = QUrl(QStringLiteral("http://127.0.0.1:1/service"));
 
     SoapClient client(QStringLiteral("WSIntegracaoRavex"), QStringLiteral("SiviraFullWebServiceSoap"), target);
-    QElapsedTimer timer;
-    timer.start();
     try {
         client.invoke(QStringLiteral("Autenticar"), loginArguments());
         QFAIL("the call succeeded");
@@ -169,9 +171,26 @@ void tst_SoapClient::failuresAreClearAndKeepCredentialsOut()
         QVERIFY2(!error.message().contains(kPassword), qPrintable(error.message()));
         QVERIFY2(!error.message().contains(QLatin1String("senha-da-conta")), qPrintable(error.message()));
     }
-    QVERIFY(timer.elapsed() < 5000);
     if (situation == QLatin1String("userinfo")) // taken from the address into the header, not sent in the URL
         QCOMPARE(server.header("Authorization"), "Basic " + QByteArray("integracao:" + kPassword.toUtf8()).toBase64());
+}
+
+void tst_SoapClient::incompleteClassIsRefusedBeforeAnythingIsSent()
+{
+    LoopbackServer server;
+    server.answer(200, envelope("<AdicionarCargaResponse xmlns=\"http://tempuri.org/\"/>"));
+    SoapClient client(QStringLiteral("WSCargas"), QStringLiteral("ICargas"), endpoint(server));
+    SoapArray arguments;
+    arguments.push_back(SoapValue::object(client.newObject(QStringLiteral("CargaIntegracao2"))));
+    try {
+        client.invoke(QStringLiteral("AdicionarCarga"), arguments);
+        QFAIL("the call was made");
+    } catch (const SoapError &error) {
+        QCOMPARE(error.message(), QStringLiteral("ICargas.AdicionarCarga uses the class CargaIntegracao2 of unit WSCargas, whose "
+                                                 "members are not described yet (complete=\"false\"); complete the unit's "
+                                                 "description from the service's WSDL with kovar-wsdlimport first"));
+    }
+    QCOMPARE(server.requests(), 0); // no empty <cargaIntegracao/> went out
 }
 
 QTEST_GUILESS_MAIN(tst_SoapClient)

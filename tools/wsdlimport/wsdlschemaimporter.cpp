@@ -10,6 +10,7 @@ namespace {
 
 const QString kXsd = QStringLiteral("http://www.w3.org/2001/XMLSchema");
 const QString kSerialization = QStringLiteral("http://schemas.microsoft.com/2003/10/Serialization/");
+const QString kSoapEncoding = QStringLiteral("http://schemas.xmlsoap.org/soap/encoding/");
 
 QString key(const QString &ns, const QString &name)
 {
@@ -85,8 +86,14 @@ void WsdlSchemaImporter::readSchema(const XmlNode &schema)
                 m_schemaTypes.append(type);
         } else if (node->name == QLatin1String("element")) {
             // A global element with its own sequence: the wrapper of a document/literal operation.
-            if (const XmlNode *inner = node->child(kXsd, QStringLiteral("complexType")))
+            // Some toolkits declare the wrapper with a named type instead (gSOAP does): resolved
+            // once every schema has been read.
+            if (const XmlNode *inner = node->child(kXsd, QStringLiteral("complexType"))) {
                 m_wrappers.insert(key(ns, name), readSequence(*inner, name));
+            } else if (!node->attribute(QStringLiteral("type")).isEmpty()) {
+                const auto type = node->resolve(node->attribute(QStringLiteral("type")));
+                m_elementTypes.insert(key(ns, name), key(type.first, type.second));
+            }
         }
     }
 }
@@ -103,10 +110,46 @@ void WsdlSchemaImporter::readComplexType(const XmlNode &node, const QString &ns,
             type.baseNs = base.first;
             type.baseName = base.second;
             body = extension;
+        } else if (const XmlNode *restriction = content->child(kXsd, QStringLiteral("restriction"))) {
+            const auto base = restriction->resolve(restriction->attribute(QStringLiteral("base")));
+            if (base.first == kSoapEncoding && base.second == QLatin1String("Array")) {
+                type.sequence = readEncodedArray(*restriction, name);
+                m_schemaTypes.append(type);
+                return;
+            }
         }
     }
     type.sequence = readSequence(*body, name);
     m_schemaTypes.append(type);
+}
+
+QList<WsdlSchemaImporter::SchemaElement> WsdlSchemaImporter::readEncodedArray(const XmlNode &restriction, const QString &where)
+{
+    // A section-5 array: its item type is in the wsdl:arrayType of the SOAP-ENC:arrayType
+    // attribute ("ns:CepStruct[]"); a sequence, where the schema gives one, names the items.
+    // Encoded items go out as <item> whatever the schema calls them.
+    SchemaElement item;
+    item.name = QStringLiteral("item");
+    item.repeated = true;
+    item.optional = true;
+    for (const XmlNode *attribute : restriction.childrenNamed(kXsd, QStringLiteral("attribute"))) {
+        const QString arrayType = attribute->attribute(QStringLiteral("arrayType")); // wsdl:arrayType
+        if (arrayType.isEmpty())
+            continue;
+        const auto type = attribute->resolve(arrayType.section(QLatin1Char('['), 0, 0));
+        item.typeNs = type.first;
+        item.typeName = type.second;
+    }
+    if (item.typeName.isEmpty()) {
+        const QList<SchemaElement> sequence = readSequence(restriction, where);
+        if (sequence.size() != 1) {
+            m_notes.append(QStringLiteral("%1: a SOAP-encoded array without an item type was left out").arg(where));
+            return {};
+        }
+        item.typeNs = sequence.front().typeNs;
+        item.typeName = sequence.front().typeName;
+    }
+    return {item};
 }
 
 QList<WsdlSchemaImporter::SchemaElement> WsdlSchemaImporter::readSequence(const XmlNode &complexType, const QString &where)
@@ -253,6 +296,7 @@ soap::MemberDescription WsdlSchemaImporter::member(const SchemaElement &element,
     soap::MemberDescription member;
     member.name = element.name;
     member.optional = element.optional;
+    member.nillable = element.nillable;
     const SchemaType *type = schemaType(element.typeNs, element.typeName);
     if (type && type->isArray()) {
         // A wrapped array: the member holds the items, written inside an element of its own name.
@@ -271,15 +315,30 @@ soap::MemberDescription WsdlSchemaImporter::member(const SchemaElement &element,
     return member;
 }
 
+const QList<WsdlSchemaImporter::SchemaElement> *WsdlSchemaImporter::wrapper(const QString &ns, const QString &name) const
+{
+    const auto inner = m_wrappers.constFind(key(ns, name));
+    if (inner != m_wrappers.cend())
+        return &*inner;
+    const auto typed = m_elementTypes.constFind(key(ns, name));
+    if (typed == m_elementTypes.cend())
+        return nullptr;
+    for (const SchemaType &type : m_schemaTypes) {
+        if (type.kind == SchemaType::Complex && type.baseName.isEmpty() && key(type.ns, type.name) == *typed)
+            return &type.sequence;
+    }
+    return nullptr;
+}
+
 void WsdlSchemaImporter::fillOperations()
 {
     for (soap::InterfaceDescription &interface : m_description.interfaces) {
         for (soap::OperationDescription &operation : interface.operations) {
             if (operation.described)
                 continue;
-            const auto request = m_wrappers.constFind(key(interface.xmlNamespace, operation.name));
-            const auto response = m_wrappers.constFind(key(interface.xmlNamespace, operation.name + QStringLiteral("Response")));
-            if (request == m_wrappers.cend() || response == m_wrappers.cend())
+            const QList<SchemaElement> *request = wrapper(interface.xmlNamespace, operation.name);
+            const QList<SchemaElement> *response = wrapper(interface.xmlNamespace, operation.name + QStringLiteral("Response"));
+            if (!request || !response)
                 continue;
             const QString where = interface.name + QLatin1Char('.') + operation.name;
             for (const SchemaElement &element : *request) {

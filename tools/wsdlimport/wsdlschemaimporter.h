@@ -57,6 +57,9 @@ private:
     void readSchema(const XmlNode &schema);
     void readComplexType(const XmlNode &node, const QString &ns, const QString &name);
     QList<SchemaElement> readSequence(const XmlNode &complexType, const QString &where);
+    QList<SchemaElement> readEncodedArray(const XmlNode &restriction, const QString &where);
+    // The member list of a document/literal wrapper element, inline or through its named type.
+    const QList<SchemaElement> *wrapper(const QString &ns, const QString &name) const;
     const SchemaType *schemaType(const QString &ns, const QString &name) const;
     int matchClass(const SchemaType &type) const;
     QString classFor(const QString &ns, const QString &name) const;
@@ -71,6 +74,7 @@ private:
     QList<std::shared_ptr<soap::TypeDescription>> m_types;
     QList<SchemaType> m_schemaTypes;
     QHash<QString, QList<SchemaElement>> m_wrappers; // "{ns}name" of global elements with an inline sequence
+    QHash<QString, QString> m_elementTypes;          // "{ns}name" of other global elements -> "{ns}name" of their type
     QHash<QString, QString> m_classOf;               // "{ns}name" of a schema type -> class name
     QStringList m_notes;
 };
