@@ -83,6 +83,7 @@ void tst_Secrets::initTestCase()
     QVERIFY2(!m_rolePassword.isEmpty(), "KOVAR_ROLE_PASSWORD is not set: run the tests with ./kovar test");
     m_admin.reset(PQconnectdb(TestDatabase::instance().adminConninfo().toUtf8().constData()));
     QCOMPARE(PQstatus(m_admin.get()), CONNECTION_OK);
+    kovar::test::exec(m_admin.get(), QStringLiteral("set client_min_messages = warning"));
 }
 
 void tst_Secrets::cleanup()
