@@ -144,8 +144,11 @@ void tst_Listagem5::emptyReportStillPrintsHeaderAndFooter()
     report.item(QStringLiteral("QRLabel1"))->setCaption(QStringLiteral("Listagem Teste"));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("listagem.pdf"));
+    // The issue date is the workstation's day when the page is printed: read on both sides.
+    const QString dayBefore = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     report.writePdf(file);
     report.writePdf(file);
+    const QString dayAfter = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     QCOMPARE(loads, 1); // never loaded twice for one report
     QCOMPARE(report.lastPageCount(), 1);
     const QString text = pdfText(file);
@@ -153,7 +156,7 @@ void tst_Listagem5::emptyReportStillPrintsHeaderAndFooter()
     QVERIFY(text.contains(QStringLiteral("KOVAR - Sistemas Corporativos")));
     QVERIFY(text.contains(QStringLiteral("Emissão:")));
     QVERIFY(text.contains(QStringLiteral("Página:")));
-    QVERIFY(text.contains(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    QVERIFY2(text.contains(dayBefore) || text.contains(dayAfter), qPrintable(text));
 }
 
 QTEST_MAIN(tst_Listagem5)

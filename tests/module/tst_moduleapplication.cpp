@@ -355,8 +355,13 @@ void tst_ModuleApplication::modalScreenOpensWhenTheClocksAgree()
     QFETCH(QString, serverZone);
     ModuleApplication::instance().dbSync(m_host->get());
     setServerZone(serverZone);
-    ClockCheck::setLocalClockForTesting([] {
-        const QDateTime now = QDateTime::currentDateTime().addMSecs(500);
+    // The workstation's clock is the server's own clock read in the workstation's zone (UTC),
+    // so that the boundary holds whatever the two machines' clocks say.
+    ClockCheck::setLocalClockForTesting([this] {
+        const QDateTime now = QDateTime::fromString(
+            m_host->scalar(QStringLiteral("select to_char(clock_timestamp() at time zone 'UTC',"
+                                          " 'YYYY-MM-DD\"T\"HH24:MI:SS.MS')")),
+            Qt::ISODateWithMs).addMSecs(500);
         return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
     });
     kovar::ui::MessageRecorder recorder;

@@ -60,6 +60,41 @@ public:
     static QString lotDate() { return QStringLiteral("2026-03-10"); }
 
     static void create(PGconn *admin, const QString &appUser);
+
+    // The approval-authority cases, on top of create(): rule sets by value that agree or differ in
+    // a ceiling or an approver, one rule set holding another, levels 3 and 4, and rules of another
+    // company (2) beside or instead of company 1's; each with a lot whose first stored request
+    // carries the reference rules.
+    // Cost objects (direct application):
+    static constexpr int CostValueMaria = 9011;       // by value: 1000 maria
+    static constexpr int CostValueMariaB = 9012;      // the same value rows
+    static constexpr int CostValueCeiling = 9013;     // by value: 2000 maria
+    static constexpr int CostValueJoana = 9014;       // by value: 1000 joana
+    static constexpr int CostValueWide = 9015;        // by value: 1000 maria and 5000 maria, pedro
+    static constexpr int CostLevel3 = 9016;           // levels maria, pedro, ana
+    static constexpr int CostLevel4 = 9017;           // levels maria, pedro, -, bruno
+    static constexpr int CostOtherCompanyToo = 9018;  // levels maria, pedro; company 2 also carlos
+    static constexpr int CostOtherCompanyOnly = 9019; // levels maria, pedro of company 2 only
+    static constexpr int CostTwoLevelSets = 9020;     // levels maria, pedro and carlos
+    // Materials of family 91 whose groups (in the comment) carry the stock counterparts.
+    static constexpr int MatValueMaria = 910121;        // group 11: by value 1000 maria
+    static constexpr int MatValueMariaB = 910122;       // group 12: the same
+    static constexpr int MatValueCeiling = 910123;      // group 13: by value 2000 maria
+    static constexpr int MatLevel3 = 910124;            // group 14: levels maria, pedro, ana
+    static constexpr int MatOtherCompanyToo = 910125;   // group 15: levels maria, pedro; company 2 carlos
+    static constexpr int MatOtherCompanyOnly = 910126;  // group 16: company 2's rules only
+    static constexpr int MatValueWide = 910127;         // group 17: 1000 maria and 5000 maria, pedro
+    static constexpr int MatValueJoana = 910128;        // group 18: by value 1000 joana
+    static constexpr int MatLevel4 = 910129;            // group 19: levels maria, pedro, -, bruno
+    // Lots whose one stored request is the reference.
+    static constexpr int LotStockValue = 9910011;       // stock, MatValueMaria
+    static constexpr int LotStockValueWide = 9910012;   // stock, MatValueWide
+    static constexpr int LotDirectValue = 9910013;      // direct application, CostValueMaria
+    static constexpr int LotDirectValueWide = 9910014;  // direct application, CostValueWide
+    static constexpr int LotDirectTwoSets = 9910015;    // direct application, CostTwoLevelSets
+    static constexpr int LotDirectOtherCompany = 9910016; // direct application, CostOtherCompanyToo
+    static constexpr int LotStockOtherCompany = 9910017;  // stock, MatOtherCompanyToo
+    static void createAuthorityCases(PGconn *admin);
 };
 
 } // namespace kovar::purchasing::test

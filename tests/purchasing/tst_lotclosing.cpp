@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QTest>
 #include <QTimer>
 
@@ -56,6 +57,12 @@ constexpr int FirstRequest = 8199101;
 // The requests' stock figures: receipts of 7000 + 100 * i, this month's issues of 10 + i.
 int receipt(int i) { return 7000 + 100 * i; }
 int issue(int i) { return 10 + i; }
+
+// The zone the module's session speaks (the workstation's), in which the server counts months.
+QString workstationZone()
+{
+    return QString::fromUtf8(QTimeZone::systemTimeZoneId());
+}
 
 QString run(const QString &program, const QStringList &arguments)
 {
@@ -152,9 +159,12 @@ void tst_LotClosing::initTestCase()
                      .arg(material == Excluded ? 0 : 1);
         moves << QStringLiteral("(%1, %2, %3, '2001-01-02', 'E', %4, 2.5, 'FIXTURE')")
                      .arg(material).arg(Warehouse).arg(Company).arg(receipt(i));
-        // An issue of this month, a minute ago, so both months' figures are known.
-        moves << QStringLiteral("(%1, %2, %3, localtimestamp(0) - interval '1 minute', 'S', %4, 0, 'FIXTURE')")
-                     .arg(material).arg(Warehouse).arg(Company).arg(issue(i));
+        // An issue at the first second of this month as the module's session counts it (the
+        // server's clock in the workstation's zone), so both months' figures are known whatever
+        // the day and the time of day.
+        moves << QStringLiteral("(%1, %2, %3, date_trunc('month', clock_timestamp() at time zone '%5'),"
+                                " 'S', %4, 0, 'FIXTURE')")
+                     .arg(material).arg(Warehouse).arg(Company).arg(issue(i)).arg(workstationZone());
         requests << QStringLiteral("(%1, %2, %3, %4, '2001-05-10 10:00:00', %5, %6, 'UN', 'MARCA%7', 'OBS %7', 1, 'L',"
                                    " 1, 1, %8, 'P', 'USO INTERNO DO LOTE')")
                         .arg(Year).arg(FirstRequest + i).arg(Lot).arg(Company).arg(material).arg(3 + i).arg(i + 1)

@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QTest>
+#include <QTimeZone>
 
 #include <libpq-fe.h>
 
@@ -85,6 +86,8 @@ private slots:
     void refusals();
     void approvalRulesThatAgreePass_data();
     void approvalRulesThatAgreePass();
+    void approvalAuthority_data();
+    void approvalAuthority();
     void automaticApproval_data();
     void automaticApproval();
     void stockRequestIsChargedToGroupAndWarehouse_data();
@@ -103,6 +106,7 @@ private:
     kovar::db::Query &newRequest(const Typed &typed);
     RequestLotValues lot(int lote) const;
     void admin(const QString &sql) const;
+    QDateTime serverNow() const;
 
     PGconn *m_admin = nullptr;
     std::unique_ptr<AppSession> m_session;
@@ -118,6 +122,7 @@ void TestRequestSaveRules::initTestCase()
     QCOMPARE(PQstatus(m_admin), CONNECTION_OK);
     admin("set client_min_messages = warning");
     SaveRulesFixture::create(m_admin, db.appUser());
+    SaveRulesFixture::createAuthorityCases(m_admin);
     m_session = std::make_unique<AppSession>(Fx::Company);
 }
 
@@ -141,6 +146,16 @@ void TestRequestSaveRules::cleanup()
 void TestRequestSaveRules::admin(const QString &sql) const
 {
     kovar::test::exec(m_admin, sql);
+}
+
+// The server's clock as the module's session reads it (the workstation's zone), to the millisecond.
+QDateTime TestRequestSaveRules::serverNow() const
+{
+    return QDateTime::fromString(
+        kovar::test::scalar(m_admin, QStringLiteral("select to_char(clock_timestamp() at time zone '%1',"
+                                                    " 'YYYY-MM-DD\"T\"HH24:MI:SS.MS')")
+                                         .arg(QString::fromUtf8(QTimeZone::systemTimeZoneId()))),
+        Qt::ISODateWithMs);
 }
 
 RequestLotValues TestRequestSaveRules::lot(int lote) const
@@ -213,14 +228,18 @@ void TestRequestSaveRules::defaultsOfANewRequest()
     values.prioridade = 1;
     const int before = kovar::test::scalar(m_admin, "select last_value from kovar_mat.sq_solicitacao_compra").toInt();
 
+    // The year is the workstation's: read on both sides, a New Year in between leaves two.
+    const int yearBefore = QDate::currentDate().year();
     kovar::db::Query &r = newRequest(Typed());
     m_rules.applyDefaults(r, values);
+    const int yearAfter = QDate::currentDate().year();
 
     QCOMPARE(r.fieldValue("CODIGO_OBJETO_CUSTO_ORCAMENTO").toInt(), Fx::EmployeeCostObject);
     QCOMPARE(r.fieldValue("CODIGO_EMPRESA").toInt(), Fx::Company);
     QCOMPARE(r.fieldValue("ID_SOLICITACAO_LOTE").toInt(), Fx::LotEmpty);
     QVERIFY(r.fieldValue("NUMERO_SOLICITACAO").toInt() > before);
-    QCOMPARE(r.fieldValue("ANO_SOLICITACAO").toInt(), QDate::currentDate().year());
+    const int year = r.fieldValue("ANO_SOLICITACAO").toInt();
+    QVERIFY2(year == yearBefore || year == yearAfter, qPrintable(QString::number(year)));
     QCOMPARE(r.fieldValue("FORMA").toInt(), 1);
     QCOMPARE(r.fieldByName("DATA")->asDate(), LotDay);
     QCOMPARE(r.fieldValue("CODIGO_ALMOXARIFADO").toInt(), Fx::Warehouse);
@@ -443,6 +462,94 @@ void TestRequestSaveRules::approvalRulesThatAgreePass()
     QCOMPARE(r.fieldValue("CODIGO_UNIDADE_MEDIDA").toString(), QStringLiteral("UN"));
 }
 
+void TestRequestSaveRules::approvalAuthority_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<int>("lote");
+    QTest::addColumn<int>("material");
+    QTest::addColumn<int>("costObject");
+    QTest::addColumn<QString>("message"); // the warning that refuses the save; empty: it passes
+
+    const QString cannot = "Este item não pode ser incluído na solicitação de compras porque ";
+    const QString diverges = " diverge da regra dos ítens já incluídos!";
+    const auto costLevels = [&](const char *object) { return cannot + "a Regra de Alçada para o Objeto de Custo " + object + diverges; };
+    const auto costValues = [&](const char *object) {
+        return cannot + "a Regra de Alçada (POR VALOR) para o Objeto de Custo " + object + diverges;
+    };
+    const auto groupLevels = [&](const char *group) {
+        return cannot + "a Regra de Alçada para a Família 91 - FAMILIA DE TESTE e Grupo " + group + diverges;
+    };
+    const auto groupValues = [&](const char *group) {
+        return cannot + "a Regra de Alçada (POR VALOR) para a Família 91 - FAMILIA DE TESTE e Grupo " + group + diverges;
+    };
+    const auto direct = [](const char *name, int lote, int costObject, const QString &message) {
+        QTest::newRow(name) << 2 << lote << int(Fx::MatLevelsA) << costObject << message;
+    };
+    const auto stock = [](const char *name, int lote, int material, const QString &message) {
+        QTest::newRow(name) << 1 << lote << material << 0 << message;
+    };
+
+    // The new item's rules minus the reference item's must leave nothing: a subset passes, a
+    // superset does not; value rows compare their ceiling and all four approvers; only the rules
+    // of the request's company count, on either side.
+    direct("direct: value rows that agree", Fx::LotDirectValue, Fx::CostValueMariaB, QString());
+    direct("direct: value ceiling differs", Fx::LotDirectValue, Fx::CostValueCeiling, costValues("9013 - VALOR DOIS MIL"));
+    direct("direct: value approver differs", Fx::LotDirectValue, Fx::CostValueJoana, costValues("9014 - VALOR MIL JOANA"));
+    direct("direct: value rows a subset of the reference's", Fx::LotDirectValueWide, Fx::CostValueMaria, QString());
+    direct("direct: value rows a superset of the reference's", Fx::LotDirectValue, Fx::CostValueWide,
+           costValues("9015 - VALOR MIL E CINCO MIL"));
+    direct("direct: levels against a reference by value", Fx::LotDirectValue, Fx::CostLevelsA, costLevels("9001 - REGRAS A"));
+    direct("direct: level 3 differs", Fx::LotDirect, Fx::CostLevel3, costLevels("9016 - NIVEL 3"));
+    direct("direct: level 4 differs", Fx::LotDirect, Fx::CostLevel4, costLevels("9017 - NIVEL 4"));
+    direct("direct: level sets a subset of the reference's", Fx::LotDirectTwoSets, Fx::CostLevelsA, QString());
+    direct("direct: level sets a superset of the reference's", Fx::LotDirect, Fx::CostTwoLevelSets,
+           costLevels("9020 - DOIS CONJUNTOS"));
+    direct("direct: another company's rules beside the company's", Fx::LotDirect, Fx::CostOtherCompanyToo, QString());
+    direct("direct: another company's rules of the reference do not count", Fx::LotDirectOtherCompany,
+           Fx::CostLevelsOther, costLevels("9003 - REGRAS OUTRAS"));
+    direct("direct: only another company's rules, first item", Fx::LotEmpty, Fx::CostOtherCompanyOnly,
+           cannot + "não possui Regras de Alçada de compras tipo \"Aplicação Direta\" para o \rObjeto de Custo: 9019 - SO OUTRA EMPRESA");
+    direct("direct: only another company's rules, with a reference", Fx::LotDirect, Fx::CostOtherCompanyOnly,
+           cannot + "não possui Regras de Alçada de compras tipo \"Aplicação Direta\" para o \rObjeto de Custo: 9019 - SO OUTRA EMPRESA");
+
+    stock("stock: value rows that agree", Fx::LotStockValue, Fx::MatValueMariaB, QString());
+    stock("stock: value ceiling differs", Fx::LotStockValue, Fx::MatValueCeiling, groupValues("13 - VALOR DOIS MIL"));
+    stock("stock: value approver differs", Fx::LotStockValue, Fx::MatValueJoana, groupValues("18 - VALOR MIL JOANA"));
+    stock("stock: value rows a subset of the reference's", Fx::LotStockValueWide, Fx::MatValueMaria, QString());
+    stock("stock: value rows a superset of the reference's", Fx::LotStockValue, Fx::MatValueWide,
+          groupValues("17 - VALOR MIL E CINCO MIL"));
+    stock("stock: levels against a reference by value", Fx::LotStockValue, Fx::MatLevelsA, groupLevels("1 - NIVEIS A"));
+    stock("stock: level 3 differs", Fx::LotStock, Fx::MatLevel3, groupLevels("14 - NIVEL 3"));
+    stock("stock: level 4 differs", Fx::LotStock, Fx::MatLevel4, groupLevels("19 - NIVEL 4"));
+    stock("stock: another company's rules beside the company's", Fx::LotStock, Fx::MatOtherCompanyToo, QString());
+    stock("stock: another company's rules of the reference do not count", Fx::LotStockOtherCompany, Fx::MatLevelsOther,
+          groupLevels("3 - NIVEIS OUTROS"));
+    stock("stock: only another company's rules", Fx::LotEmpty, Fx::MatOtherCompanyOnly,
+          cannot + "não possui Regras de Alçada de compras tipo \"Estoque\" para a Família: 91 - FAMILIA DE TESTE e o Grupo: 16 - SO OUTRA EMPRESA");
+}
+
+// The approval authority of a new item against the lot's first stored item, case by case.
+void TestRequestSaveRules::approvalAuthority()
+{
+    QFETCH(int, tipo);
+    QFETCH(int, lote);
+    QFETCH(int, material);
+    QFETCH(int, costObject);
+    QFETCH(QString, message);
+    kovar::db::Query &r = newRequest({tipo, lote, material, costObject, tipo == 2 ? 3101 : 0, 1});
+    const std::optional<SaveRefusal> refusal = m_rules.check(r, lot(lote), m_editor);
+    if (message.isEmpty()) {
+        QVERIFY2(!refusal, refusal ? qPrintable(refusal->message) : "");
+        QCOMPARE(r.fieldValue("CODIGO_UNIDADE_MEDIDA").toString(), QStringLiteral("UN"));
+        return;
+    }
+    QVERIFY(refusal);
+    QCOMPARE(refusal->message, message);
+    QCOMPARE(refusal->kind, MessageKind::Warning);
+    QCOMPARE(refusal->focus, RequestEditorField::None);
+    QCOMPARE(r.state(), kovar::db::DataSetState::Insert);
+}
+
 void TestRequestSaveRules::automaticApproval_data()
 {
     QTest::addColumn<int>("material");
@@ -470,12 +577,16 @@ void TestRequestSaveRules::automaticApproval()
         r.setFieldValue("DATA_APROVACAO", earlier);
         r.setFieldValue("AUTORIZANTE", "maria");
     }
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
+    const QDateTime before = serverNow();
     const std::optional<SaveRefusal> refusal = m_rules.check(r, lot(Fx::LotEmpty), m_editor);
+    const QDateTime after = serverNow();
     QVERIFY2(!refusal, refusal ? qPrintable(refusal->message) : "");
     QCOMPARE(r.fieldValue("APROVADO").toString(), expected);
     if (approvedNow) {
-        QVERIFY(r.fieldByName("DATA_APROVACAO")->asDateTime() >= before);
+        // The server's moment of the save, in whole seconds.
+        const QDateTime approvedAt = r.fieldByName("DATA_APROVACAO")->asDateTime();
+        QVERIFY2(approvedAt >= before.addMSecs(-before.time().msec()) && approvedAt <= after,
+                 qPrintable(approvedAt.toString(Qt::ISODateWithMs)));
         QCOMPARE(r.fieldValue("AUTORIZANTE").toString(), kovar::test::TestDatabase::instance().appUser().toLower());
     } else if (!flag.isEmpty()) {
         QCOMPARE(r.fieldByName("DATA_APROVACAO")->asDateTime(), earlier);

@@ -436,13 +436,18 @@ void tst_SolicitacaoCompraLote::colours()
 
 void tst_SolicitacaoCompraLote::lateRequestOfToday()
 {
-    // Made at the last second of the session's today: within the default period.
+    // Made at the last second of the day the default period ends on (the server's today when
+    // the screen opened): within the period, also should a midnight pass while the test runs.
+    auto screen = openScreen();
+    const QDate lastDay = screen->edtDataFinal()->date();
+    QVERIFY(lastDay.isValid());
     m_session->exec(QStringLiteral(
         "insert into kovar_mat.solicitacao_compra (ano_solicitacao, numero_solicitacao, codigo_empresa, data,"
         " codigo_material, quantidade, origem, codigo_funcionario, aprovado)"
-        " values (2000, 777, 91, date_trunc('day', clock_timestamp()::timestamp) + interval '23:59:59', 910001, 1,"
-        " 'P', 910001, 'P')"));
-    auto screen = openScreen();
+        " values (2000, 777, 91, $1::date + interval '23:59:59', 910001, 1, 'P', 910001, 'P')"),
+        lastDay.toString(Qt::ISODate));
+    screen->B_Localiza()->click();
+    QCOMPARE(screen->edtDataFinal()->date(), lastDay);
     QVERIFY(rowOf(*screen, 777) >= 0);
 }
 
@@ -513,14 +518,18 @@ void tst_SolicitacaoCompraLote::afterInsertDefaults()
     const QString employee = admin("select codigo_funcionario from kovar_rh.funcionario where upper(username) = 'JOAO'");
     const qint64 lastLot = admin("select last_value from kovar_mat.sq_solicitacao_lote").toLongLong();
     kovar::db::Query &q = *screen->MainTable();
+    // The lot takes the workstation's clock: the moment lies between two readings of it.
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     q.insert();
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     QCOMPARE(q.fieldValue("CODIGO_FUNCIONARIO").toString(), employee);
     QVERIFY(q.fieldValue("ID_SOLICITACAO_LOTE").toLongLong() > lastLot);
     QCOMPARE(q.fieldValue("CODIGO_EMPRESA").toInt(), int(LotFixture::Company));
     QCOMPARE(q.fieldValue("DESCRICAO_EMPRESA").toString(), QStringLiteral("91 - LOTE FIXTURE LTDA"));
-    QVERIFY(q.fieldByName("DATA_SOLICITACAO")->asDateTime() >= before);
-    QVERIFY(q.fieldByName("DATA_CRIACAO")->asDateTime() >= before);
+    for (const char *moment : {"DATA_SOLICITACAO", "DATA_CRIACAO"}) {
+        const QDateTime stamp = q.fieldByName(QLatin1String(moment))->asDateTime();
+        QVERIFY2(stamp >= before && stamp <= after, moment);
+    }
     QCOMPARE(q.fieldValue("USUARIO_CRIACAO").toString(), TestDatabase::instance().appUser());
     QCOMPARE(q.fieldValue("ORIGEM").toString(), QStringLiteral("L"));
     QCOMPARE(q.fieldValue("TIPO").toInt(), 1);

@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 namespace kovar::reliability::test {
@@ -22,6 +23,16 @@ struct HostileInput
     QString name;
     QString text;
     Kinds kinds;
+    // Where the module refuses the input: place -> the exact message it refuses it with. At a
+    // place not named here the input is stored exactly (as that place keeps text: see its test).
+    QMap<QString, QString> refusals = {};
+
+    // The message `place` refuses the input with; empty when the input is stored there.
+    // ("{text}" in a message stands for the input as typed.)
+    QString refusalAt(const QString &place) const
+    {
+        return QString(refusals.value(place)).replace(QStringLiteral("{text}"), text.trimmed());
+    }
 
     // PostgreSQL text holds every character but NUL.
     bool storable() const { return !text.contains(QChar(u'\0')); }
@@ -31,6 +42,9 @@ struct HostileInput
 class HostileInputs
 {
 public:
+    // The outcome of a date edit that empties what is no real date: saved without a date.
+    static QString emptied() { return QStringLiteral("<emptied>"); }
+
     static const QList<HostileInput> &all();
     // The inputs fit for a field of one of `kinds`.
     static QList<HostileInput> of(HostileInput::Kinds kinds);
@@ -38,6 +52,13 @@ public:
     // Adds the column "text" (QString) and one row per input fit for `kinds`, named after the
     // input and prefixed with `place` when given. Call it from a test's _data().
     static void addRows(HostileInput::Kinds kinds, const QString &place = QString());
+    // The same rows with a second column "refusal" (QString): the message `place` refuses the
+    // input with, empty where the input must be stored.
+    static void addRowsWithOutcome(HostileInput::Kinds kinds, const QString &place);
+
+    // What the look-up `lookup` makes of `input` (the record program's look-up outcome text):
+    // "refused: " and the message, or "left" for a code it takes as none; never "found".
+    static QString lookupOutcome(const QString &lookup, const HostileInput &input);
 
     // Words of raw database error texts: none of them may reach a message the user reads.
     static QStringList databaseErrorMarkers();

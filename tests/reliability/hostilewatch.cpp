@@ -11,18 +11,41 @@ namespace kovar::reliability::test {
 
 namespace {
 
-// The registers that no input may change, and the canary. Requests and lots are compared by
-// their counts and digests too: the tests that store a row remove it in their cleanup().
-const char *const DigestSql =
-    "select concat_ws('|',"
-    " (select md5(string_agg(c::text, ',' order by id)) from public.tst_hostile_canary c),"
-    " (select md5(string_agg(m::text, ',' order by codigo_material)) from kovar_mat.material m),"
-    " (select md5(string_agg(a::text, ',' order by codigo_almoxarifado)) from kovar_mat.almoxarifado a),"
-    " (select md5(string_agg(f::text, ',' order by codigo_funcionario)) from kovar_rh.funcionario f),"
-    " (select md5(string_agg(e::text, ',' order by codigo_empresa)) from kovar_fis.empresa e),"
-    " (select count(*) from kovar_mat.solicitacao_compra),"
-    " (select count(*) from kovar_mat.solicitacao_lote),"
-    " (select count(*) from kovar_mat.solicitacao_compra_anexos))";
+// The tables that no input may change, each digested whole (every column of every row, in a fixed
+// order): the canary, the reference registers the look-ups read, and the requests, lots and
+// attachments. A row a test writes on purpose is left out by its key (`ignoreRequest`) or is
+// removed again before the watch looks. An empty table digests to "empty", so that no table
+// drops out of the list unseen.
+const char *const WatchedTables[] = {
+    "public.tst_hostile_canary",
+    "kovar_mat.material",
+    "kovar_mat.almoxarifado",
+    "kovar_mat.familia",
+    "kovar_mat.grupo",
+    "kovar_rh.funcionario",
+    "kovar_fis.empresa",
+    "kovar_ger.objeto_custo",
+    "kovar_ger.empenho",
+    "kovar_man.ordem_servico",
+    "kovar_mat.solicitacao_lote",
+    "kovar_mat.solicitacao_compra",
+    "kovar_mat.solicitacao_compra_anexos",
+};
+
+QString digestSql(const QString &ignoredRequest)
+{
+    QStringList parts;
+    for (const char *table : WatchedTables) {
+        const QString name = QString::fromLatin1(table);
+        QString where;
+        if (!ignoredRequest.isEmpty() && (name.endsWith(QLatin1String(".solicitacao_compra"))
+                                          || name.endsWith(QLatin1String(".solicitacao_compra_anexos"))))
+            where = QStringLiteral(" where not (") + ignoredRequest + QLatin1Char(')');
+        parts << QStringLiteral("'%1=' || coalesce((select md5(string_agg(t::text, E'\\n' order by t::text))"
+                                " from %1 t%2), 'empty')").arg(name, where);
+    }
+    return QStringLiteral("select ") + parts.join(QStringLiteral(" || '|' || "));
+}
 
 } // namespace
 
@@ -63,7 +86,12 @@ QString HostileWatch::problem() const
         if (!marker.isEmpty())
             return QStringLiteral("a message shows a database error (%1): %2").arg(marker, text.left(400));
     }
+    // A digest that could not be read would compare equal to the next failure: it fails.
+    if (!digestRead(m_digest))
+        return QStringLiteral("the registers could not be digested before the input: %1").arg(m_digest.left(400));
     const QString digest = registersDigest();
+    if (!digestRead(digest))
+        return QStringLiteral("the registers could not be digested after the input: %1").arg(digest.left(400));
     if (digest != m_digest)
         return QStringLiteral("the registers or the canary changed: %1 -> %2").arg(m_digest, digest);
     return QString();
@@ -71,7 +99,18 @@ QString HostileWatch::problem() const
 
 QString HostileWatch::registersDigest() const
 {
-    return scalar(QString::fromLatin1(DigestSql));
+    return scalar(digestSql(m_ignoredRequest));
+}
+
+bool HostileWatch::digestRead(const QString &digest)
+{
+    return digest.contains(QLatin1String("kovar_mat.solicitacao_compra=")) && !digest.startsWith(QLatin1Char('<'));
+}
+
+void HostileWatch::ignoreRequest(int year, int number)
+{
+    m_ignoredRequest = QStringLiteral("t.ano_solicitacao = %1 and t.numero_solicitacao = %2").arg(year).arg(number);
+    rebase();
 }
 
 QString HostileWatch::scalar(const QString &sql) const

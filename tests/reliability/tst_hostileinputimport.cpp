@@ -109,6 +109,7 @@ void tst_HostileInputImport::importFileColumns_data()
 {
     QTest::addColumn<Column>("column");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal"); // the message line 2 is refused with; empty: stored
     const QList<std::tuple<Column, QString, HostileInput::Kinds>> columns{
         {Column::Observacao, QStringLiteral("observacao"), HostileInput::Text},
         {Column::Marca, QStringLiteral("marca"), HostileInput::Text},
@@ -117,7 +118,8 @@ void tst_HostileInputImport::importFileColumns_data()
         {Column::Material, QStringLiteral("material"), HostileInput::Number | HostileInput::Text}};
     for (const auto &[column, name, kinds] : columns) {
         for (const HostileInput &input : HostileInputs::of(kinds))
-            QTest::addRow("%s: %s", qPrintable(name), qPrintable(input.name)) << column << input.text;
+            QTest::addRow("%s: %s", qPrintable(name), qPrintable(input.name))
+                << column << input.text << input.refusalAt(QStringLiteral("import ") + name);
     }
 }
 
@@ -127,6 +129,7 @@ void tst_HostileInputImport::importFileColumns()
 {
     QFETCH(Column, column);
     QFETCH(QString, text);
+    QFETCH(QString, refusal);
     QString material = QString::number(Fx::MatLevelsA), quantidade = QStringLiteral("2,5"),
             previsao = QStringLiteral("20/03/2026"), observacao = QStringLiteral("importado"), marca = QStringLiteral("ACME");
     switch (column) {
@@ -157,8 +160,13 @@ void tst_HostileInputImport::importFileColumns()
     for (const LineRefusal &refusal : refusals)
         QVERIFY2(HostileInputs::databaseErrorIn(refusal.text()).isEmpty(), qPrintable(refusal.text()));
     const QString where = QStringLiteral(" from kovar_mat.solicitacao_compra where id_solicitacao_lote = %1").arg(ImportLot);
-    if (!refusals.isEmpty()) {
-        QCOMPARE(refusals.first().line, 2);
+    QStringList said;
+    for (const LineRefusal &lineRefusal : refusals)
+        said << QStringLiteral("%1: %2").arg(lineRefusal.line).arg(lineRefusal.message);
+    const QStringList expectedRefusals = refusal.isEmpty() ? QStringList() : QStringList{QStringLiteral("2: ") + refusal};
+    QVERIFY2(said == expectedRefusals, qPrintable(QStringLiteral("refused: [%1]").arg(said.join(QStringLiteral(" | ")))));
+    if (!refusal.isEmpty()) {
+        QCOMPARE(summary.stored, 0);
         QCOMPARE(m_watch->scalar(QStringLiteral("select count(*)") + where), QStringLiteral("0"));
     } else {
         QCOMPARE(summary.stored, 1);
@@ -168,6 +176,10 @@ void tst_HostileInputImport::importFileColumns()
         };
         QCOMPARE(m_watch->scalar(QStringLiteral("select observacao") + where), expected(observacao));
         QCOMPARE(m_watch->scalar(QStringLiteral("select marca") + where), expected(marca));
+        QCOMPARE(m_watch->scalar(QStringLiteral("select codigo_material::text") + where), material.trimmed());
+        QCOMPARE(m_watch->scalar(QStringLiteral("select trim_scale(quantidade)::text") + where).toDouble(),
+                 QString(quantidade).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
+        QCOMPARE(m_watch->scalar(QStringLiteral("select to_char(previsao_entrega, 'DD/MM/YYYY')") + where), previsao.trimmed());
         kovar::test::exec(m_admin.get(), QStringLiteral("delete") + where);
     }
     QVERIFY2(m_watch->problem().isEmpty(), qPrintable(m_watch->problem()));

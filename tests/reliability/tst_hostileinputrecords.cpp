@@ -60,35 +60,74 @@ struct ConnCloser
 
 constexpr int RequestNumber = 8810901; // the editor's request, removed by cleanup()
 
+// What a place did with an input, in one comparable text: stored, or refused with the messages
+// it showed (a refusal without a message, or a save with one, reads as itself).
+// A refusal repeats as the field is left and as the save runs its exit step again: each message
+// counts once.
+QString outcome(bool stored, QStringList messages)
+{
+    messages.removeDuplicates();
+    if (stored && messages.isEmpty())
+        return QStringLiteral("stored");
+    return (stored ? QStringLiteral("stored, but said: ") : QStringLiteral("refused: ")) + messages.join(QStringLiteral(" | "));
+}
+
+QString expectedOutcome(const QString &refusal)
+{
+    return refusal.isEmpty() ? QStringLiteral("stored") : QStringLiteral("refused: ") + refusal;
+}
+
+// What a look-up made of a typed code: it found a row of its register, refused the code with a
+// message, or neither (an empty or zero code, which the screens leave as it is).
+struct LookupResult
+{
+    bool found = false;
+    QString refusal;
+
+    QString text() const
+    {
+        if (found)
+            return refusal.isEmpty() ? QStringLiteral("found") : QStringLiteral("found, but refused: ") + refusal;
+        return refusal.isEmpty() ? QStringLiteral("left") : QStringLiteral("refused: ") + refusal;
+    }
+};
+
 // The look-ups a typed code goes through, by the name the rows give them.
-using Lookup = std::function<QString(const QString &code)>; // the refusal shown, empty when none
+using Lookup = std::function<LookupResult(const QString &code)>;
 
 QString refusalOf(const std::optional<SaveRefusal> &refusal)
 {
     return refusal ? refusal->message : QString();
 }
 
-QString refusalOf(const LookupVerdict &verdict)
+LookupResult resultOf(const LookupVerdict &verdict)
 {
-    return verdict.action == LookupVerdict::Action::Refuse ? verdict.message : QString();
+    return {verdict.action == LookupVerdict::Action::Write,
+            verdict.action == LookupVerdict::Action::Refuse ? verdict.message : QString()};
+}
+
+LookupResult resultOf(const RequestLookups::Verdict &verdict)
+{
+    return {!verdict.descricao.isNull(), refusalOf(verdict.refusal)};
 }
 
 const QMap<QString, Lookup> &lookups()
 {
     static const QMap<QString, Lookup> all{
-        {QStringLiteral("lot warehouse"), [](const QString &c) { return refusalOf(LotHeaderLookup::almoxarifado(c, 1)); }},
-        {QStringLiteral("lot requester"), [](const QString &c) { return refusalOf(LotHeaderLookup::funcionario(c)); }},
-        {QStringLiteral("lot service order"), [](const QString &c) { return refusalOf(LotHeaderLookup::ordemServico(c, 1)); }},
-        {QStringLiteral("request company"), [](const QString &c) { return refusalOf(RequestLookups::empresa(c).refusal); }},
-        {QStringLiteral("request warehouse"), [](const QString &c) { return refusalOf(RequestLookups::almoxarifado(1, c).refusal); }},
-        {QStringLiteral("request requester"), [](const QString &c) { return refusalOf(RequestLookups::funcionario(c).refusal); }},
-        {QStringLiteral("request service order"), [](const QString &c) { return refusalOf(RequestLookups::ordemServico(c).refusal); }},
+        {QStringLiteral("lot warehouse"), [](const QString &c) { return resultOf(LotHeaderLookup::almoxarifado(c, 1)); }},
+        {QStringLiteral("lot requester"), [](const QString &c) { return resultOf(LotHeaderLookup::funcionario(c)); }},
+        {QStringLiteral("lot service order"), [](const QString &c) { return resultOf(LotHeaderLookup::ordemServico(c, 1)); }},
+        {QStringLiteral("request company"), [](const QString &c) { return resultOf(RequestLookups::empresa(c)); }},
+        {QStringLiteral("request warehouse"), [](const QString &c) { return resultOf(RequestLookups::almoxarifado(1, c)); }},
+        {QStringLiteral("request requester"), [](const QString &c) { return resultOf(RequestLookups::funcionario(c)); }},
+        {QStringLiteral("request service order"), [](const QString &c) { return resultOf(RequestLookups::ordemServico(c)); }},
         {QStringLiteral("material"), [](const QString &c) {
              MaterialCheck::Input input;
              input.codigoMaterial = c;
              input.tipo = 1;
              input.codigoAlmoxarifado = c;
-             return refusalOf(MaterialCheck::check(input).refusal);
+             const MaterialCheck::Verdict verdict = MaterialCheck::check(input);
+             return LookupResult{verdict.codigoFamilia != 0, refusalOf(verdict.refusal)};
          }},
         {QStringLiteral("account"), [](const QString &c) {
              AccountCheck::Input input;
@@ -96,18 +135,22 @@ const QMap<QString, Lookup> &lookups()
              input.codigoMaterial = c;
              input.tipo = 2;
              input.codigoEmpresa = 1;
-             return refusalOf(AccountCheck::check(input).refusal);
+             const AccountCheck::Verdict verdict = AccountCheck::check(input);
+             return LookupResult{!verdict.descricao.isNull(), refusalOf(verdict.refusal)};
          }},
-        {QStringLiteral("cost object"), [](const QString &c) { return refusalOf(CostObjectCheck::check(c).refusal); }},
+        {QStringLiteral("cost object"), [](const QString &c) {
+             const CostObjectCheck::Verdict verdict = CostObjectCheck::check(c);
+             return LookupResult{!verdict.descricao.isNull(), refusalOf(verdict.refusal)};
+         }},
         {QStringLiteral("BuscaCampo numeric key"), [](const QString &c) {
-             return kovar::session::BuscaCampo(QStringLiteral("kovar_mat.almoxarifado"), QStringLiteral("nome"),
-                                               QStringLiteral("codigo_almoxarifado"), QString(), c).isNull()
-                 ? QString() : QStringLiteral("found a warehouse");
+             return LookupResult{!kovar::session::BuscaCampo(QStringLiteral("kovar_mat.almoxarifado"), QStringLiteral("nome"),
+                                                             QStringLiteral("codigo_almoxarifado"), QString(), c).isNull(),
+                                 QString()};
          }},
         {QStringLiteral("BuscaCampo text key"), [](const QString &c) {
-             return kovar::session::BuscaCampo(QStringLiteral("kovar_fis.empresa"), QStringLiteral("codigo_empresa"),
-                                               QStringLiteral("razao_social"), QString(), c).isNull()
-                 ? QString() : QStringLiteral("found a company");
+             return LookupResult{!kovar::session::BuscaCampo(QStringLiteral("kovar_fis.empresa"), QStringLiteral("codigo_empresa"),
+                                                             QStringLiteral("razao_social"), QString(), c).isNull(),
+                                 QString()};
          }},
     };
     return all;
@@ -216,7 +259,8 @@ void tst_HostileInputRecords::editRequest(const std::function<void(Editor &)> &s
         EditorFixture::Request r;
         r.numero = RequestNumber;
         m_requestId = m_fixture->insert(r);
-        m_watch->rebase();
+        // The request itself is the place under test: its columns are compared one by one.
+        m_watch->ignoreRequest(EditorFixture::Year, RequestNumber);
     }
     kovar::db::Query &q = m_fixture->openLoose(m_requestId);
     Editor editor;
@@ -244,35 +288,52 @@ void tst_HostileInputRecords::typedCodesLookedUp_data()
 {
     QTest::addColumn<QString>("lookup");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // the look-up's outcome (LookupResult::text)
     for (const QString &lookup : lookups().keys()) {
         for (const HostileInput &input : HostileInputs::all())
-            QTest::addRow("%s: %s", qPrintable(lookup), qPrintable(input.name)) << lookup << input.text;
+            QTest::addRow("%s: %s", qPrintable(lookup), qPrintable(input.name))
+                << lookup << input.text << HostileInputs::lookupOutcome(lookup, input);
     }
+    // A code of each register is still found: the look-ups work at all.
+    const QMap<QString, QString> known{
+        {QStringLiteral("lot warehouse"), QString::number(EditorFixture::Warehouse)},
+        {QStringLiteral("lot requester"), QStringLiteral("1")},
+        {QStringLiteral("request company"), QString::number(EditorFixture::Company)},
+        {QStringLiteral("request warehouse"), QString::number(EditorFixture::Warehouse)},
+        {QStringLiteral("request requester"), QStringLiteral("1")},
+        {QStringLiteral("cost object"), QStringLiteral("102")},
+        {QStringLiteral("BuscaCampo numeric key"), QString::number(EditorFixture::Warehouse)},
+    };
+    for (auto it = known.cbegin(); it != known.cend(); ++it)
+        QTest::addRow("%s: a code of the register", qPrintable(it.key())) << it.key() << it.value() << QStringLiteral("found");
 }
 
 // A code is typed into a digits-only edit on the screens, but the import and the search results
 // hand the same look-ups any text: a text that is no code of the register finds nothing and is
-// refused in the system's words, never with the server's error.
+// refused in the system's words (or left, as an empty code is), never with the server's error.
 void tst_HostileInputRecords::typedCodesLookedUp()
 {
     QFETCH(QString, lookup);
     QFETCH(QString, text);
-    QString refusal;
-    const bool completed = kovar::ui::guard([&] { refusal = lookups().value(lookup)(text); });
+    QFETCH(QString, expected);
+    LookupResult result;
+    const bool completed = kovar::ui::guard([&] { result = lookups().value(lookup)(text); });
     QVERIFY2(m_watch->problem().isEmpty(), qPrintable(m_watch->problem()));
     QVERIFY2(completed, "the look-up failed");
-    QVERIFY2(HostileInputs::databaseErrorIn(refusal).isEmpty(), qPrintable(refusal));
-    QVERIFY2(!refusal.startsWith(QLatin1String("found")), qPrintable(refusal));
+    QVERIFY2(HostileInputs::databaseErrorIn(result.refusal).isEmpty(), qPrintable(result.refusal));
+    QCOMPARE(result.text(), expected);
 }
 
 void tst_HostileInputRecords::codeEditsOfTheScreens_data()
 {
     QTest::addColumn<bool>("lotScreen");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal"); // the one message the edits show; empty: none
     for (const bool lotScreen : {true, false}) {
+        const QString place = lotScreen ? QStringLiteral("lot detail") : QStringLiteral("request editor");
         for (const HostileInput &input : HostileInputs::of(HostileInput::Number | HostileInput::Date))
-            QTest::addRow("%s: %s", lotScreen ? "lot detail" : "request editor", qPrintable(input.name))
-                << lotScreen << input.text;
+            QTest::addRow("%s: %s", qPrintable(place), qPrintable(input.name))
+                << lotScreen << input.text << input.refusalAt(place + QStringLiteral(" code edits"));
     }
 }
 
@@ -283,12 +344,16 @@ void tst_HostileInputRecords::codeEditsOfTheScreens()
 {
     QFETCH(bool, lotScreen);
     QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    QStringList skipped; // the edits that take no input on this screen, named, never silent
     const auto tryEach = [&](QWidget *screen, const QStringList &edits, QWidget *elsewhere) {
         for (const QString &name : edits) {
             auto *edit = screen->findChild<kovar::ui::DbEdit *>(name);
             QVERIFY2(edit, qPrintable(name));
-            if (!edit->isEnabled() || edit->isReadOnly())
+            if (!edit->isEnabled() || edit->isReadOnly()) {
+                skipped << name;
                 continue;
+            }
             paste(edit, text);
             // What a digits-only edit kept of the paste is digits.
             QVERIFY2(!edit->text().contains(QRegularExpression(QStringLiteral("\\D"))), qPrintable(edit->text()));
@@ -322,21 +387,27 @@ void tst_HostileInputRecords::codeEditsOfTheScreens()
         });
     }
     QVERIFY2(m_watch->problem().isEmpty(), qPrintable(m_watch->problem()));
-    // A code of fourteen digits is no code of any register: each edit refuses it.
-    if (text == QLatin1String("99999999999999"))
-        QVERIFY2(m_watch->shownTexts().size() >= 2, qPrintable(m_watch->shownTexts().join(QLatin1Char('|'))));
+    // A new lot's edits all take input; the editor's service order and cost object wait for the
+    // request's type and account (read-only on a stock request).
+    const QStringList readOnly = lotScreen ? QStringList() : QStringList{QStringLiteral("edtOrdemServico"), QStringLiteral("DBEdit12")};
+    QCOMPARE(skipped, readOnly);
+    QStringList shown = m_watch->shownTexts();
+    shown.removeDuplicates();
+    QCOMPARE(shown, refusal.isEmpty() ? QStringList() : QStringList{refusal});
 }
 
 void tst_HostileInputRecords::lotDescriptionStoredAsAccepted_data()
 {
-    HostileInputs::addRows(HostileInput::Text);
+    HostileInputs::addRowsWithOutcome(HostileInput::Text, QStringLiteral("lot description"));
 }
 
-// The lot's description is pasted and the new lot saved: what the edit accepted is what the
-// database holds, character for character; what it cannot hold is refused with a message.
+// The lot's description is pasted and the new lot saved: the database holds the text as pasted,
+// in capitals, up to the column's 100 characters, character for character; or the save is
+// refused with the row's message and no lot is stored.
 void tst_HostileInputRecords::lotDescriptionStoredAsAccepted()
 {
     QFETCH(QString, text);
+    QFETCH(QString, refusal);
     LotBrowserCompanions::lotDetailFactory() = [](QWidget *browser) -> std::unique_ptr<LotDetailScreen> {
         return std::make_unique<TF_SolicitacaoCompraLoteDetalhe>(browser);
     };
@@ -367,27 +438,27 @@ void tst_HostileInputRecords::lotDescriptionStoredAsAccepted()
     kovar::test::exec(m_admin.get(), QStringLiteral("delete from kovar_mat.solicitacao_lote where id_solicitacao_lote = %1")
                                          .arg(id.toLongLong()));
     QVERIFY2(m_watch->problem().isEmpty(), qPrintable(m_watch->problem()));
-    if (closed) {
-        QVERIFY2(m_watch->shownTexts().isEmpty(), qPrintable(m_watch->shownTexts().join(QLatin1Char('\n'))));
-        QCOMPARE(inDatabase, accepted);
-        // The edit keeps the text as pasted, in capitals, up to the column's 100 characters.
+    QCOMPARE(outcome(closed, m_watch->shownTexts() + m_watch->unhandled()), expectedOutcome(refusal));
+    if (refusal.isEmpty()) {
         QCOMPARE(accepted, text.toUpper().left(100));
+        QCOMPARE(inDatabase, accepted);
     } else {
-        QVERIFY(m_watch->shownTexts().size() + m_watch->unhandled().size() >= 1);
         QCOMPARE(inDatabase, QStringLiteral("<no row>"));
     }
 }
 
 void tst_HostileInputRecords::requestTextsStoredAsAccepted_data()
 {
-    HostileInputs::addRows(HostileInput::Text);
+    HostileInputs::addRowsWithOutcome(HostileInput::Text, QStringLiteral("request texts"));
 }
 
 // The brand, the remark and the internal note of a request take the pasted text; after saving,
-// the database holds exactly what the controls accepted (each within its column's length).
+// the database holds exactly what the controls accepted (each within its column's length), or
+// the save is refused with the row's message and nothing is stored.
 void tst_HostileInputRecords::requestTextsStoredAsAccepted()
 {
     QFETCH(QString, text);
+    QFETCH(QString, refusal);
     QString marca, observacao, usoInterno;
     bool saved = false;
     editRequest([&](Editor &e) {
@@ -401,30 +472,30 @@ void tst_HostileInputRecords::requestTextsStoredAsAccepted()
         saved = !e.isVisible();
     });
     QVERIFY2(m_watch->problem().isEmpty(), qPrintable(m_watch->problem()));
-    if (saved) {
-        QVERIFY2(m_watch->shownTexts().isEmpty(), qPrintable(m_watch->shownTexts().join(QLatin1Char('\n'))));
+    QCOMPARE(outcome(saved, m_watch->shownTexts() + m_watch->unhandled()), expectedOutcome(refusal));
+    if (refusal.isEmpty()) {
         QCOMPARE(stored(QStringLiteral("marca")), marca);
         QCOMPARE(stored(QStringLiteral("observacao")), observacao);
         QCOMPARE(stored(QStringLiteral("uso_interno")), usoInterno);
-        QVERIFY(text.startsWith(observacao) || text.contains(QLatin1Char('\r')));
+        // The memos keep the text itself (a carriage return becomes the memo's line break).
+        QCOMPARE(observacao, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).left(observacao.size()));
+        QVERIFY(!observacao.isEmpty() || text.trimmed().isEmpty());
     } else {
-        // Refused (the error window or a message box) as each control is left and on saving,
-        // and nothing stored.
-        QVERIFY(m_watch->shownTexts().size() + m_watch->unhandled().size() >= 1);
         QCOMPARE(stored(QStringLiteral("coalesce(observacao, '-')")), QStringLiteral("-"));
     }
 }
 
 void tst_HostileInputRecords::requestQuantity_data()
 {
-    HostileInputs::addRows(HostileInput::Number | HostileInput::Text);
+    HostileInputs::addRowsWithOutcome(HostileInput::Number | HostileInput::Text, QStringLiteral("request quantity"));
 }
 
-// The quantity takes a positive number the column holds, or is refused with a message and the
-// stored quantity stays.
+// The quantity takes a positive number the column holds and stores it, or is refused with the
+// row's message and the stored quantity stays.
 void tst_HostileInputRecords::requestQuantity()
 {
     QFETCH(QString, text);
+    QFETCH(QString, refusal);
     bool saved = false;
     editRequest([&](Editor &e) {
         paste(e.findChild<kovar::ui::DbEdit *>(QStringLiteral("DBEdit3")), text);
@@ -433,31 +504,33 @@ void tst_HostileInputRecords::requestQuantity()
         saved = !e.isVisible();
     });
     QVERIFY2(m_watch->problem().isEmpty(), qPrintable(m_watch->problem()));
+    QCOMPARE(outcome(saved, m_watch->shownTexts() + m_watch->unhandled()), expectedOutcome(refusal));
     const QString quantity = stored(QStringLiteral("trim_scale(quantidade)"));
-    if (saved) {
-        QVERIFY2(m_watch->shownTexts().isEmpty() && m_watch->unhandled().isEmpty(),
-                 qPrintable(m_watch->shownTexts().join(QLatin1Char('\n'))));
+    if (refusal.isEmpty()) {
         bool ok = false;
         const double typed = QString(text).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
         QVERIFY(ok && typed > 0);
         QCOMPARE(quantity.toDouble(), typed);
     } else {
-        // Refused when the edit is left (and again by the save itself), never stored.
-        QVERIFY(m_watch->shownTexts().size() + m_watch->unhandled().size() >= 1);
         QCOMPARE(quantity, QStringLiteral("5"));
     }
 }
 
 void tst_HostileInputRecords::requestDeliveryDate_data()
 {
-    HostileInputs::addRows(HostileInput::Date | HostileInput::Number);
+    HostileInputs::addRowsWithOutcome(HostileInput::Date | HostileInput::Number, QStringLiteral("request delivery date"));
 }
 
-// The delivery date is typed through the date mask: an impossible date never reaches the
-// database; the stored date is the one typed or stays empty.
+// The delivery date is typed through the date mask: a real date is stored as typed; the mask
+// empties anything else and the request is saved without a date (or the row's refusal).
 void tst_HostileInputRecords::requestDeliveryDate()
 {
     QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    const bool emptied = refusal == HostileInputs::emptied();
+    if (emptied)
+        refusal.clear();
+    bool saved = false;
     editRequest([&](Editor &e) {
         auto *date = e.findChild<kovar::ui::DbDateEdit *>(QStringLiteral("ZuzoveDBDateTimeEdit2"));
         date->setFocus();
@@ -465,14 +538,18 @@ void tst_HostileInputRecords::requestDeliveryDate()
         QTest::keyClicks(date, text);
         QTest::keyClick(date, Qt::Key_Tab);
         e.B_Grava()->click();
+        saved = !e.isVisible();
     });
     QVERIFY2(m_watch->problem().isEmpty(), qPrintable(m_watch->problem()));
-    const QDate typed = kovar::ui::DateEdit::parse(text);
+    QCOMPARE(outcome(saved, m_watch->shownTexts() + m_watch->unhandled()), expectedOutcome(refusal));
     const QString inDatabase = stored(QStringLiteral("to_char(previsao_entrega, 'DD/MM/YYYY')"));
-    if (typed.isValid())
-        QCOMPARE(inDatabase, typed.toString(QStringLiteral("dd/MM/yyyy")));
-    else
-        QVERIFY2(inDatabase == QLatin1String("<null>") || m_watch->shownTexts().size() == 1, qPrintable(inDatabase));
+    const QDate typed = kovar::ui::DateEdit::parse(text);
+    QCOMPARE(typed.isValid(), !emptied && refusal.isEmpty());
+    if (refusal.isEmpty()) {
+        QCOMPARE(inDatabase, emptied ? QStringLiteral("<null>") : typed.toString(QStringLiteral("dd/MM/yyyy")));
+    } else {
+        QCOMPARE(inDatabase, QStringLiteral("<null>"));
+    }
 }
 
 void tst_HostileInputRecords::attachmentCopyStaysInTheTemporaryFolder_data()

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimeZone>
 #include <QToolButton>
 
 #include <libpq-fe.h>
@@ -386,15 +387,25 @@ void tst_HostileInputSearch::typedPeriodOfTheBrowser()
     kovar::ui::DateEdit *start = browser.edtDataInicial();
     start->setFocus();
     start->selectAll();
+    // The server's day as the module's session counts it, read on both sides of the search, so
+    // that a midnight in between leaves the check its two possible days.
+    const QString serverDay = QStringLiteral("select to_char(clock_timestamp() at time zone '%1', 'YYYY-MM-DD')")
+                                  .arg(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+    const QDate dayBefore = QDate::fromString(m_watch->scalar(serverDay), Qt::ISODate);
     QTest::keyClicks(start, text);
     QTest::keyClick(start, Qt::Key_Tab);
     kovar::ui::guard([&] { browser.B_Localiza()->click(); });
+    const QDate dayAfter = QDate::fromString(m_watch->scalar(serverDay), Qt::ISODate);
+    QVERIFY(dayBefore.isValid() && dayAfter.isValid());
     QVERIFY2(m_watch->problem().isEmpty(), qPrintable(m_watch->problem()));
     QVERIFY(browser.MainTable()->active());
     // An impossible date is emptied on leaving the edit, and an empty period start becomes the
     // server's day.
     const QDate typed = kovar::ui::DateEdit::parse(text);
-    QCOMPARE(start->date(), typed.isValid() ? typed : QDate::currentDate());
+    if (typed.isValid())
+        QCOMPARE(start->date(), typed);
+    else
+        QVERIFY2(start->date() == dayBefore || start->date() == dayAfter, qPrintable(start->date().toString(Qt::ISODate)));
     QVERIFY(m_watch->shownTexts().isEmpty());
 }
 

@@ -9,6 +9,7 @@
 #include <tests/support/testdatabase.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +64,10 @@ private slots:
     void loginsKeepBoundValuesOutOfTheServerLog();
 
 private:
+    static QStringList sourceFiles();
+    void captureHandOver();
+    static void checkOwnersOnly(const QString &path);
+    QString statementLogSince(const QString &log, qint64 offset) const;
     // The passwords in force for this run: the role password and the probe.
     QStringList secrets() const;
     QString adminScalar(const QString &sql) const;
@@ -78,11 +83,15 @@ void tst_Secrets::initTestCase()
     QVERIFY2(!m_rolePassword.isEmpty(), "KOVAR_ROLE_PASSWORD is not set: run the tests with ./kovar test");
     m_admin.reset(PQconnectdb(TestDatabase::instance().adminConninfo().toUtf8().constData()));
     QCOMPARE(PQstatus(m_admin.get()), CONNECTION_OK);
+    kovar::test::exec(m_admin.get(), QStringLiteral("set client_min_messages = warning"));
 }
 
 void tst_Secrets::cleanup()
 {
     qputenv("KOVAR_ROLE_PASSWORD", m_rolePassword);
+    kovar::test::exec(m_admin.get(), QStringLiteral(
+        "drop trigger if exists tst_secret_handover_copy on kovar.kovar_session_dados;"
+        "do $$ begin execute format('alter database %I reset log_statement', current_database()); end $$"));
     if (m_host) {
         m_host->kill();
         m_host->waitForFinished(5000);
@@ -109,15 +118,40 @@ QString tst_Secrets::adminScalar(const QString &sql) const
     return kovar::test::scalar(m_admin.get(), sql);
 }
 
+// The files of the sources: those git tracks in a checkout, every file of the tree (build
+// folders and version-control data left out) in an exported tree, as CI or a release builds it.
+QStringList tst_Secrets::sourceFiles()
+{
+    const QDir root(QStringLiteral(KOVAR_SOURCE_DIR));
+    QProcess git;
+    git.setWorkingDirectory(root.path());
+    git.start(QStringLiteral("git"), {QStringLiteral("ls-files"), QStringLiteral("-z")});
+    QStringList files;
+    if (git.waitForFinished(30000) && git.exitStatus() == QProcess::NormalExit && git.exitCode() == 0) {
+        for (const QByteArray &name : git.readAllStandardOutput().split('\0')) {
+            if (!name.isEmpty())
+                files << QString::fromUtf8(name);
+        }
+        return files;
+    }
+    QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = root.relativeFilePath(it.next());
+        const QString top = relative.section(QLatin1Char('/'), 0, 0);
+        // A build folder holds the compiler's output, the version-control folder its own data.
+        if (top == QLatin1String(".git") || top.startsWith(QLatin1String("build"))
+            || QFileInfo::exists(root.filePath(top + QStringLiteral("/CMakeCache.txt"))))
+            continue;
+        files << relative;
+    }
+    return files;
+}
+
 void tst_Secrets::repositoryHoldsNoSecret()
 {
-    QProcess git;
-    git.setWorkingDirectory(QStringLiteral(KOVAR_SOURCE_DIR));
-    git.start(QStringLiteral("git"), {QStringLiteral("ls-files"), QStringLiteral("-z")});
-    if (!git.waitForFinished(30000) || git.exitCode() != 0)
-        QSKIP("the sources are not a git checkout");
-    const QList<QByteArray> files = git.readAllStandardOutput().split('\0');
-    QVERIFY(files.size() > 50);
+    const QStringList files = sourceFiles();
+    QVERIFY2(files.size() > 50, qPrintable(QStringLiteral("only %1 source files found").arg(files.size())));
+    QVERIFY(files.contains(QStringLiteral("kovar")));
 
     // A password written into a libpq connection string or URI, an environment setting or a role
     // call, rather than read from where deployments keep it.
@@ -130,28 +164,38 @@ void tst_Secrets::repositoryHoldsNoSecret()
     QStringList values = secrets();
     values.removeAll(ProbePassword); // this test's own made-up value
     QStringList found;
-    for (const QByteArray &name : files) {
-        if (name.isEmpty())
-            continue;
-        QFile file(QDir(QStringLiteral(KOVAR_SOURCE_DIR)).filePath(QString::fromUtf8(name)));
+    for (const QString &name : files) {
+        QFile file(QDir(QStringLiteral(KOVAR_SOURCE_DIR)).filePath(name));
         if (!file.open(QIODevice::ReadOnly) || file.size() > 8 * 1024 * 1024)
             continue;
         const QByteArray content = file.readAll();
         for (const QString &value : values) {
             if (content.contains(value.toUtf8()))
-                found << QString::fromUtf8(name) + QStringLiteral(": holds a password in force");
+                found << name + QStringLiteral(": holds a password in force");
         }
         const QRegularExpressionMatch match = builtIn.match(QString::fromUtf8(content));
         if (match.hasMatch())
-            found << QString::fromUtf8(name) + QStringLiteral(": built-in password \"%1\"").arg(match.captured(0));
+            found << name + QStringLiteral(": built-in password \"%1\"").arg(match.captured(0));
     }
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 
-// The host runs as a deployment runs it; while its screen is open, nothing it left behind (the
-// hand-over rows, the statements of its session, its command line) carries a password.
+// The host runs as a deployment runs it. Everything it leaves behind is captured whole: every
+// hand-over row it writes (a trigger copies each one before the module deletes it), every
+// statement of every session of the database (the server's statement log) and its command line;
+// none of it may carry a password.
 void tst_Secrets::hostHandsOverNoSecret()
 {
+    // The server writes its log where the cluster's scripts put it: beside the data folder.
+    const QString log = QDir(adminScalar(QStringLiteral("select current_setting('data_directory')")))
+                            .absoluteFilePath(QStringLiteral("../server.log"));
+    const QString logSize = adminScalar(QStringLiteral("select (pg_stat_file('%1', true)).size").arg(log));
+    QVERIFY2(!logSize.isEmpty() && !logSize.startsWith(QLatin1Char('<')),
+             qPrintable(QStringLiteral("the server's statement log is not at %1: %2").arg(log, logSize)));
+    captureHandOver();
+    kovar::test::exec(m_admin.get(), QStringLiteral(
+        "do $$ begin execute format('alter database %I set log_statement = ''all''', current_database()); end $$"));
+
     const QString application = QStringLiteral("kovar_secret_probe_%1").arg(QCoreApplication::applicationPid());
     m_host = new QProcess;
     m_host->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -161,17 +205,14 @@ void tst_Secrets::hostHandsOverNoSecret()
                    TestDatabase::instance().conninfo() + QStringLiteral(" application_name=") + application});
     QVERIFY(m_host->waitForStarted(10000));
 
-    // The screen is up once its list statement has run on the host's session.
+    // The screen is up once its list statement has run on the host's session. (A watchdog for a
+    // host that never gets there, not a figure the test judges.)
     const QString backend = QStringLiteral("select pid from pg_stat_activity where application_name = '%1'").arg(application);
-    QElapsedTimer clock;
-    clock.start();
-    QString pid;
+    QElapsedTimer watchdog;
+    watchdog.start();
     bool listed = false;
-    QStringList handOverSeen;
-    while (clock.elapsed() < 30000 && m_host->state() == QProcess::Running) {
-        pid = adminScalar(backend);
-        handOverSeen << adminScalar(QStringLiteral("select string_agg(name || '=' || coalesce(c_value, ''), ' ')"
-                                                   " from kovar.kovar_session_dados"));
+    while (watchdog.elapsed() < 60000 && m_host->state() == QProcess::Running) {
+        const QString pid = adminScalar(backend);
         if (!pid.isEmpty()
             && adminScalar(QStringLiteral("select count(*) from pg_stat_activity where pid = %1 and query ilike '%v_solicitacao_compra%'")
                                .arg(pid)) == QLatin1String("1")) {
@@ -180,22 +221,61 @@ void tst_Secrets::hostHandsOverNoSecret()
         }
         QTest::qWait(50);
     }
-    QVERIFY2(listed, "the host's screen did not show its list in time");
+    QVERIFY2(listed, "the host's screen did not show its list");
 
     QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(m_host->processId()));
     QVERIFY(cmdline.open(QIODevice::ReadOnly));
     const QByteArray commandLine = cmdline.readAll();
     QVERIFY(commandLine.contains("--db"));
 
-    // After the hand-over the module has deleted the rows of its session.
+    // After the hand-over the module has deleted the rows of its session; the capture kept them.
     QCOMPARE(adminScalar(QStringLiteral("select count(*) from kovar.kovar_session_dados")), QStringLiteral("0"));
-    const QString statements = adminScalar(QStringLiteral("select string_agg(query, ' ') from pg_stat_activity"));
+    const QString handedOver = adminScalar(QStringLiteral(
+        "select string_agg(name || '=' || coalesce(c_value, '') || '=' || coalesce(n_value::text, ''), E'\\n' order by id)"
+        " from public.tst_secret_handover"));
+    QVERIFY2(handedOver.contains(QLatin1String("USER NAME")), qPrintable(QStringLiteral("hand-over seen: ") + handedOver));
+
+    const QString logged = statementLogSince(log, logSize.toLongLong());
+    // The log holds the host's statements: the hand-over read and the screen's list.
+    QVERIFY2(logged.contains(QLatin1String("kovar_session"), Qt::CaseInsensitive), qPrintable(logged.left(2000)));
+    QVERIFY2(logged.contains(QLatin1String("v_solicitacao_compra"), Qt::CaseInsensitive), qPrintable(logged.left(2000)));
+
     for (const QString &secret : secrets()) {
         QVERIFY2(!commandLine.contains(secret.toUtf8()), "a password shows on the host's command line");
-        QVERIFY2(!statements.contains(secret), "a password shows in a statement of a session");
-        for (const QString &rows : handOverSeen)
-            QVERIFY2(!rows.contains(secret), "a password was handed over in the session table");
+        QVERIFY2(!logged.contains(secret), "a password shows in a statement of a session (server log)");
+        QVERIFY2(!handedOver.contains(secret), "a password was handed over in the session table");
     }
+}
+
+// Every row written to the hand-over table is copied, as written, into a table of this test.
+void tst_Secrets::captureHandOver()
+{
+    kovar::test::exec(m_admin.get(), QStringLiteral(
+        "create table if not exists public.tst_secret_handover (id bigserial primary key, operation text,"
+        " name varchar(100), c_value varchar(4000), n_value numeric);"
+        "truncate public.tst_secret_handover;"
+        "create or replace function public.tst_secret_handover_copy() returns trigger language plpgsql"
+        " security definer set search_path = pg_catalog as $$"
+        " begin"
+        "   insert into public.tst_secret_handover (operation, name, c_value, n_value)"
+        "   values (tg_op, new.name, new.c_value, new.n_value);"
+        "   return new;"
+        " end $$;"
+        "drop trigger if exists tst_secret_handover_copy on kovar.kovar_session_dados;"
+        "create trigger tst_secret_handover_copy after insert or update on kovar.kovar_session_dados"
+        " for each row execute function public.tst_secret_handover_copy()"));
+}
+
+// What the server logged after `offset` bytes of its log.
+QString tst_Secrets::statementLogSince(const QString &log, qint64 offset) const
+{
+    const QString size = adminScalar(QStringLiteral("select (pg_stat_file('%1')).size").arg(log));
+    const qint64 length = size.toLongLong() - offset;
+    if (length <= 0)
+        return QString();
+    const QString hex = adminScalar(QStringLiteral("select encode(pg_read_binary_file('%1', %2, %3), 'hex')")
+                                        .arg(log).arg(offset).arg(length));
+    return QString::fromUtf8(QByteArray::fromHex(hex.toLatin1()));
 }
 
 void tst_Secrets::hostRefusesAPasswordOnItsCommandLine()
@@ -249,15 +329,71 @@ void tst_Secrets::connectionFailuresNameNoSecret()
     QVERIFY(!database.connected());
 }
 
+// The role password file as ./kovar makes it on a machine without one (CI's fresh home, as root
+// or not), made here in a temporary home by the script's own routine: its owner's alone, and
+// the module reads it. The deployment's own file, where there is one, is held to the same.
 void tst_Secrets::rolePasswordFileIsTheOwnersOnly()
 {
-    const QFileInfo file(kovar::session::RolePassword::filePath());
-    if (!file.exists())
-        QSKIP("this deployment keeps the role password in the environment only");
+    QFile script(QDir(QStringLiteral(KOVAR_SOURCE_DIR)).filePath(QStringLiteral("kovar")));
+    QVERIFY(script.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(script.readAll());
+    const QRegularExpression routine(QStringLiteral("\\nrole_password\\(\\) \\{\\n.*?\\n\\}\\n"),
+                                     QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = routine.match(text);
+    QVERIFY2(match.hasMatch(), "./kovar has no role_password routine to make the file with");
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString config = home.filePath(QStringLiteral("config"));
+    QProcess bash;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("KOVAR_ROLE_PASSWORD"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    bash.setProcessEnvironment(environment);
+    bash.start(QStringLiteral("bash"), {QStringLiteral("-c"),
+                                        QStringLiteral("set -euo pipefail\nCONFIG_DIR=\"$XDG_CONFIG_HOME/kovar\"\n"
+                                                       "ROLE_PASSWORD_FILE=\"$CONFIG_DIR/role_password\"\n")
+                                            + match.captured(0) + QStringLiteral("role_password >/dev/null\n")});
+    QVERIFY(bash.waitForFinished(30000));
+    QVERIFY2(bash.exitCode() == 0, bash.readAllStandardError().constData());
+
+    const QString made = config + QStringLiteral("/kovar/role_password");
+    checkOwnersOnly(made);
+    if (QTest::currentTestFailed())
+        return;
+    // The module finds and reads it there.
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    qunsetenv("KOVAR_ROLE_PASSWORD");
+    QString read;
+    try {
+        read = kovar::session::RolePassword::read();
+    } catch (const std::exception &error) {
+        read = QStringLiteral("<refused: %1>").arg(QString::fromUtf8(error.what()));
+    }
+    if (savedConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    QFile file(made);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(read, QString::fromUtf8(file.readAll()).trimmed());
+    QVERIFY(!read.isEmpty());
+
+    const QString deployed = kovar::session::RolePassword::filePath();
+    if (QFileInfo::exists(deployed))
+        checkOwnersOnly(deployed);
+}
+
+void tst_Secrets::checkOwnersOnly(const QString &path)
+{
+    const QFileInfo file(path);
+    QVERIFY2(file.exists(), qPrintable(path + QStringLiteral(" was not made")));
     QCOMPARE(file.ownerId(), uint(::geteuid()));
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
         | QFile::WriteOther | QFile::ExeOther;
-    QVERIFY2(!(file.permissions() & others), qPrintable(file.filePath() + QStringLiteral(" can be read by others")));
+    QVERIFY2(!(file.permissions() & others), qPrintable(path + QStringLiteral(" can be read by others")));
 }
 
 // The role password travels as a bound value of the role call. Should an administrator turn the

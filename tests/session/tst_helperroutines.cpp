@@ -97,11 +97,16 @@ void tst_HelperRoutines::cleanupTestCase()
 
 void tst_HelperRoutines::dataHoraServidor_readsTheServerClock()
 {
+    // The server's own clock on the same session, read on both sides: the moment lies between
+    // them whatever the workstation's clock says.
+    const QString clock = QStringLiteral("select to_char(clock_timestamp(), 'YYYY-MM-DD\"T\"HH24:MI:SS.MS')");
+    const QDateTime before = QDateTime::fromString(m_host->scalar(clock), Qt::ISODateWithMs);
     const QDateTime server = session::DataHoraServidor();
-    QVERIFY(server.isValid());
+    const QDateTime after = QDateTime::fromString(m_host->scalar(clock), Qt::ISODateWithMs);
+    QVERIFY(server.isValid() && before.isValid() && after.isValid());
     QCOMPARE(server.time().msec(), 0); // whole seconds, as the server's date-time type holds
-    // The session speaks the workstation's time zone, so both clocks read alike.
-    QVERIFY2(qAbs(server.secsTo(QDateTime::currentDateTime())) < 5, qPrintable(server.toString(Qt::ISODate)));
+    QVERIFY2(server >= before.addMSecs(-before.time().msec()) && server <= after,
+             qPrintable(server.toString(Qt::ISODate)));
 }
 
 void tst_HelperRoutines::dataHoraServidor_neverRunsAhead()

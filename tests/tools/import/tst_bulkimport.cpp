@@ -47,6 +47,8 @@ private slots:
     void refusesEveryLineWithItsNumberAndStoresNothing_data();
     void refusesEveryLineWithItsNumberAndStoresNothing();
     void storesAPassingFileWithItsCompletions();
+    void approvalRulesAcrossTheLinesOfOneFile_data();
+    void approvalRulesAcrossTheLinesOfOneFile();
     void dryRunChecksWithoutStoring();
     void createsANewLotWithTheBrowserDefaults();
     void refusesANewLotWithAnUnknownWarehouse();
@@ -182,6 +184,54 @@ void tst_BulkImport::storesAPassingFileWithItsCompletions()
     const QString user = m_session ? kovar::test::TestDatabase::instance().appUser() : QString();
     QCOMPARE(rows, QStringLiteral("%1|2.5000|UN|S|t|%2|%3|%4|1|1|1|L|importado,%5|0.0010|UN|P|f||%3|%4|1|1|1|L|importado")
                        .arg(Fx::MatLevelsA).arg(user).arg(Fx::GroupStockAccount).arg(Fx::WarehouseCostObject).arg(Fx::MatWithoutRules));
+}
+
+void tst_BulkImport::approvalRulesAcrossTheLinesOfOneFile_data()
+{
+    QTest::addColumn<QList<int>>("materials");  // one line each, from line 2 on
+    QTest::addColumn<QStringList>("refusals");  // "line: message", in order; none: the file is stored
+
+    const QString cannot = "Este item não pode ser incluído na solicitação de compras porque ";
+    const QString levels = cannot + "a Regra de Alçada para a Família 91 - FAMILIA DE TESTE e Grupo %1" + " diverge da regra dos ítens já incluídos!";
+    const QString values = cannot + "a Regra de Alçada (POR VALOR) para a Família 91 - FAMILIA DE TESTE e Grupo %1"
+        + " diverge da regra dos ítens já incluídos!";
+    const QString none = cannot + "não possui Regras de Alçada de compras tipo \"Estoque\" para a Família: 91 - FAMILIA DE TESTE e o Grupo: %1";
+    QTest::newRow("lines whose rules agree") << QList<int>{Fx::MatLevelsA, Fx::MatLevelsB} << QStringList();
+    QTest::newRow("second line's levels differ")
+        << QList<int>{Fx::MatLevelsA, Fx::MatLevelsOther} << QStringList{"3: " + levels.arg("3 - NIVEIS OUTROS")};
+    QTest::newRow("second line goes by value")
+        << QList<int>{Fx::MatLevelsA, Fx::MatByValue} << QStringList{"3: " + values.arg("4 - POR VALOR")};
+    // The first line of the file is the reference of every later line, not the line before.
+    QTest::newRow("every later line against the first")
+        << QList<int>{Fx::MatLevelsOther, Fx::MatLevelsA, Fx::MatLevelsB}
+        << QStringList{"3: " + levels.arg("1 - NIVEIS A"), "4: " + levels.arg("2 - NIVEIS B")};
+    // A refused line is no reference: the next line is the lot's first item.
+    QTest::newRow("a refused first line is no reference")
+        << QList<int>{Fx::MatWithoutRules, Fx::MatLevelsOther, Fx::MatLevelsA}
+        << QStringList{"2: " + none.arg("5 - SEM REGRAS"), "4: " + levels.arg("1 - NIVEIS A")};
+}
+
+// With the approval rules on, each line of a file is checked against the lot's first stored
+// request, which may be an earlier line of the same file: a file never mixes rules.
+void tst_BulkImport::approvalRulesAcrossTheLinesOfOneFile()
+{
+    QFETCH(QList<int>, materials);
+    QFETCH(QStringList, refusals);
+    admin("update kovar_mat.parametro_materiais set ativar_alcadas_compras = 1 where codigo_empresa = 1");
+    QStringList lines;
+    for (const int material : materials)
+        lines << line(material);
+    ImportOptions options;
+    options.lot = OpenLot;
+    QList<LineRefusal> refused;
+    const auto summary = import(csv(lines), options, &refused);
+    QStringList said;
+    for (const LineRefusal &refusal : refused)
+        said << QStringLiteral("%1: %2").arg(refusal.line).arg(refusal.message);
+    QCOMPARE(said, refusals);
+    const int stored = refusals.isEmpty() ? int(materials.size()) : 0;
+    QCOMPARE(summary.stored, stored);
+    QCOMPARE(count("select count(*) from kovar_mat.solicitacao_compra where id_solicitacao_lote = 9920001"), stored);
 }
 
 void tst_BulkImport::dryRunChecksWithoutStoring()
