@@ -13,6 +13,7 @@
 
 #include <platform/db/datasource.h>
 #include <platform/db/field.h>
+#include <platform/db/query.h>
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -191,6 +192,9 @@ void Grid::setWidthQuietly(int logicalIndex, int width)
 void Grid::fitColumnsToFields()
 {
     const int columns = m_model->columnCount();
+    // A closed dataset shows no columns: the user's widths wait for the fields to come back.
+    if (!m_model->dataSet() || !m_model->dataSet()->active())
+        return;
     QStringList fields;
     for (int i = 0; i < columns; ++i)
         fields << m_model->column(i)->fieldName().toUpper();
