@@ -149,7 +149,7 @@ void tst_ColumnWidth::draggedWidthStaysWhileTheFieldsComeBack()
     QCOMPARE(grid.columnWidth(1), fitted + 77);
     // Other fields: the chosen width belonged to the columns it was chosen for.
     m_db->query().close();
-    m_db->query().setSql({QStringLiteral("select descricao, codigo from ui_lines")});
+    m_db->query().setSql({QStringLiteral("select descricao, observacao from ui_lines")});
     m_db->query().open();
     QCOMPARE(grid.columnWidth(0), fitted);
 }
