@@ -283,8 +283,10 @@ void BandReport::paintItem(QPainter &painter, const ReportItem &reportItem, int 
         break;
     }
     useFont(painter, reportItem);
-    painter.drawText(box, int(reportItem.alignment() | Qt::AlignVCenter) | Qt::TextSingleLine,
-                     itemText(reportItem, page));
+    QString text = itemText(reportItem, page);
+    if (reportItem.cutsAtEnd())
+        text = painter.fontMetrics().elidedText(text, Qt::ElideRight, box.width());
+    painter.drawText(box, int(reportItem.alignment() | Qt::AlignVCenter) | Qt::TextSingleLine, text);
 }
 
 void BandReport::paintCheckBox(QPainter &painter, const ReportItem &reportItem, const QRect &box) const

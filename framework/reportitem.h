@@ -62,6 +62,10 @@ public:
     void setDisplayFormat(const QString &format) { m_displayFormat = format; }
     bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool autoSize) { m_autoSize = autoSize; }
+    // A single-line text wider than the item is cut at its end with an ellipsis, whatever its
+    // alignment, so its beginning always prints; otherwise it runs past the item's edges.
+    bool cutsAtEnd() const { return m_cutsAtEnd; }
+    void setCutsAtEnd(bool cuts) { m_cutsAtEnd = cuts; }
     bool transparent() const { return m_transparent; }
     void setTransparent(bool transparent) { m_transparent = transparent; }
     // Kept at the band's right edge whatever the band's width (the report title).
@@ -105,6 +109,7 @@ private:
     bool m_framed = true;
     bool m_stretches = false;
     bool m_autoSize = true;
+    bool m_cutsAtEnd = false;
     bool m_transparent = false;
     bool m_alignedToBandRight = false;
     bool m_enabled = true;

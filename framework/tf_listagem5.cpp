@@ -60,12 +60,16 @@ void TF_Listagem5::CriaRelatorio(kovar::ui::Grid *grid, GridKind kind)
     if (!data)
         return;
     setDataSet(data);
-    for (const kovar::ui::GridColumn *column : grid->gridColumns()) {
+    const QList<kovar::ui::GridColumn *> columns = grid->gridColumns();
+    for (int i = 0; i < columns.size(); ++i) {
+        const kovar::ui::GridColumn *column = columns.at(i);
         if (kind == GridKind::Banded && !column->isVisible())
             continue;
         const kovar::db::Field *field = data->findField(column->fieldName());
         const kovar::db::DataType type = field ? field->dataType() : kovar::db::DataType::Unknown;
-        CriaColuna(column->caption(), column->fieldName(), column->width(), type, kind);
+        // A column sized from its field has no width of its own: it prints as wide as it shows.
+        const int width = column->isSizedFromField() ? grid->columnWidth(i) : column->width();
+        CriaColuna(column->caption(), column->fieldName(), width, type, kind);
     }
 }
 
@@ -81,12 +85,15 @@ void TF_Listagem5::CriaColuna(const QString &title, const QString &fieldName, in
     label->setBold(true);
     label->setAlignment(alignment);
     label->setTransparent(true);
+    label->setCutsAtEnd(true);
 
     ReportItem *text = m_detail->addItemAt(ReportItem::Kind::DbText, QStringLiteral("Text_") + fieldName,
                                            QRect(label->left(), 1, width, DetailHeight - 2));
     text->setAutoSize(false);
     text->setFieldName(fieldName);
     text->setAlignment(alignment);
+    // A printed value keeps its beginning: one wider than its column is cut at its end.
+    text->setCutsAtEnd(true);
 
     if (text->rightEdge() > bandWidth() && orientation() == QPageLayout::Portrait)
         switchToLandscape();

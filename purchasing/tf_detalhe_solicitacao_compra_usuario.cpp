@@ -349,17 +349,17 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildAnexos(QWidget *page)
     m_gridAnexos->setDataSource(m_dsAnexos);
     kovar::ui::GridColumn *descricao =
         m_gridAnexos->addColumn(QStringLiteral("cxGrid5DBTableView1OBSERVACAO"), QStringLiteral("Descrição"),
-                                QStringLiteral("OBSERVACAO"), 290);
+                                QStringLiteral("OBSERVACAO"), 220);
     descricao->setReadOnly(false);
     m_gridAnexos->addColumn(QStringLiteral("cxGrid5DBTableView1NOME_ARQUIVO"), QStringLiteral("Nome Arquivo"),
-                            QStringLiteral("NOME_ARQUIVO"), 130);
+                            QStringLiteral("NOME_ARQUIVO"), 190);
     kovar::ui::GridColumn *enviar =
         m_gridAnexos->addColumn(QStringLiteral("cxGrid5DBTableView1ENVIAR_FORNECEDOR"), QStringLiteral("Envia p/ Fornecedor"),
-                                QStringLiteral("ENVIAR_FORNECEDOR"), 100);
+                                QStringLiteral("ENVIAR_FORNECEDOR"), 120);
     enviar->setCheckBox(QStringLiteral("1"), QStringLiteral("0"));
     enviar->setReadOnly(false);
     m_gridAnexos->addColumn(QStringLiteral("cxGrid5DBTableView1USUARIO"), QStringLiteral("Usuário"),
-                            QStringLiteral("USUARIO"), 70);
+                            QStringLiteral("USUARIO"), 60);
     m_gridAnexos->addColumn(QStringLiteral("cxGrid5DBTableView1DATA"), QStringLiteral("Data"), QStringLiteral("DATA"), 75);
     gridLayout->addWidget(m_gridAnexos);
     layout->addWidget(cxGrid5, 1);

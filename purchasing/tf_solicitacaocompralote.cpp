@@ -63,23 +63,25 @@ struct ColumnSpec
 };
 
 // Bands: 0 "Solicitação Compra", 1 "Fechamento", 2 "Aprovação", 3 "Solicitações Relacionadas".
+// The widths show a date with its time and "Aplicação Direta" whole, and keep the printed listing
+// of the grid within a landscape page up to the quantity column.
 const ColumnSpec Columns[] = {
     {"CODIGO_EMPRESA", "Empresa", "CODIGO_EMPRESA", 56, 0, true},
-    {"CHAVE_SOLICITACAO", "Chave", "CHAVE_SOLICITACAO", 103, 0, true},
+    {"CHAVE_SOLICITACAO", "Chave", "CHAVE_SOLICITACAO", 64, 0, true},
     {"ANO_SOLICITACAO", "Ano", "ANO_SOLICITACAO", 52, 0, true},
-    {"NUMERO_SOLICITACAO", "Nº Solicitação", "NUMERO_SOLICITACAO", 72, 0, true},
-    {"DATA_SOLICITACAO", "Data", "DATA_SOLICITACAO", 88, 0, true},
+    {"NUMERO_SOLICITACAO", "Nº Solicitação", "NUMERO_SOLICITACAO", 90, 0, true},
+    {"DATA_SOLICITACAO", "Data", "DATA_SOLICITACAO", 126, 0, true},
     {"DESCRICAO", "Descrição", "DESCRICAO", 171, 0, true},
     {"ORIGEM", "Origem", "DESC_ORIGEM", 65, 0, true},
-    {"TIPO", "Tipo", "DESC_TIPO", 57, 0, true},
+    {"TIPO", "Tipo", "DESC_TIPO", 104, 0, true},
     {"MATERIAIS", "Material", "MATERIAIS", 398, 0, true},
     {"APROVADO", "APROVADO", "APROVADO", 64, 0, false},
     {"NUMERO_PROCESSO", "NUMERO_PROCESSO", "NUMERO_PROCESSO", 64, 0, false},
     {"ORDEM_COMPRA", "ORDEM_COMPRA", "ORDEM_COMPRA", 64, 0, false},
     {"DATA_BAIXA", "DATA_BAIXA", "DATA_BAIXA", 64, 0, false},
-    {"DATA_FECHAMENTO", "Data", "DATA_FECHAMENTO", 150, 1, true},
+    {"DATA_FECHAMENTO", "Data", "DATA_FECHAMENTO", 140, 1, true},
     {"USUARIO_FECHAMENTO", "Usuário", "USUARIO_FECHAMENTO", 194, 1, true},
-    {"DATAAPROVACAO", "Data", "DATA_APROVACAO", 150, 2, true},
+    {"DATAAPROVACAO", "Data", "DATA_APROVACAO", 140, 2, true},
     {"USUARIOAPROVACAO", "Usuário", "USUARIO_APROVACAO", 212, 2, true},
     {"QUANTIDADE_SOLICITACAO", "Qtde", "QUANTIDADE_SOLICITACAO", 79, 3, true},
     {"AGUARDANDO_APROVACAO", "Ag. Aprovação", "AGUARDANDO_APROVACAO", 99, 3, true},

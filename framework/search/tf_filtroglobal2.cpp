@@ -22,6 +22,15 @@ namespace kovar::framework {
 
 namespace {
 
+// The columns of a criterion row; the titles above use the same widths, so each stands over its
+// column.
+constexpr int ConnectorWidth = 50;
+constexpr int FieldWidth = 170;
+constexpr int OperatorWidth = 118;
+constexpr int ValueWidth = 104;
+constexpr int ColumnSpacing = 4;
+constexpr int RowMargin = 2;
+
 const QString Nulo = QStringLiteral("NULO");
 const QString Entre = QStringLiteral("ENTRE");
 
@@ -127,11 +136,51 @@ void TF_FiltroGlobal2::buildWidgets()
     connect(ok, &QToolButton::clicked, this, &QDialog::accept);
     connect(cancel, &QToolButton::clicked, this, &QDialog::reject);
 
-    auto *header = new QHBoxLayout;
-    header->addWidget(new QLabel(QStringLiteral("Critério de Seleção"), this));
-    header->addWidget(new QLabel(QStringLiteral("Campo"), this));
-    header->addWidget(new QLabel(QStringLiteral("Operador"), this));
-    header->addWidget(new QLabel(QStringLiteral("Valor"), this));
+    layout->addLayout(buildHeader());
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("DBCtrlGrid1"));
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rowsWidget = new QWidget(scroll);
+    m_rowsLayout = new QVBoxLayout(m_rowsWidget);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(1);
+    m_rowsLayout->addStretch(1);
+    scroll->setWidget(m_rowsWidget);
+    layout->addWidget(scroll, 1);
+}
+
+QGridLayout *TF_FiltroGlobal2::buildHeader()
+{
+    // First line: the title of the criterion and the navigator; second line: the column titles,
+    // each over its column of the rows below (offset by the row grid's frame and row margin).
+    auto *header = new QGridLayout;
+    const int indent = RowMargin + 1;
+    header->setContentsMargins(indent, 0, indent, 0);
+    header->setHorizontalSpacing(ColumnSpacing);
+    header->setVerticalSpacing(2);
+    const auto title = [this](const QString &name, const QString &caption, int width) {
+        auto *label = new QLabel(caption, this);
+        label->setObjectName(name);
+        if (width > 0)
+            label->setFixedWidth(width);
+        return label;
+    };
+    QLabel *criterion = title(QStringLiteral("lblCriterioSelecao"), QStringLiteral("Critério de Seleção"), 0);
+    QFont bold = criterion->font();
+    bold.setBold(true);
+    criterion->setFont(bold);
+    header->addWidget(criterion, 0, 0, 1, 3, Qt::AlignLeft | Qt::AlignVCenter);
+    header->addWidget(title(QStringLiteral("lblCampo"), QStringLiteral("Campo"), FieldWidth), 1, 1);
+    header->addWidget(title(QStringLiteral("lblOperador"), QStringLiteral("Operador"), OperatorWidth), 1, 2);
+    header->addWidget(title(QStringLiteral("lblValor"), QStringLiteral("Valor"), 2 * ValueWidth + ColumnSpacing), 1,
+                      3, 1, 2);
+    for (const auto &[column, width] : {std::pair{0, ConnectorWidth}, std::pair{1, FieldWidth},
+                                        std::pair{2, OperatorWidth}, std::pair{3, ValueWidth}, std::pair{4, ValueWidth}})
+        header->setColumnMinimumWidth(column, width);
+    header->setColumnStretch(5, 1);
+
     auto *navigator = new QWidget(this);
     navigator->setObjectName(QStringLiteral("DBNavigator1"));
     auto *navigatorLayout = new QHBoxLayout(navigator);
@@ -140,21 +189,10 @@ void TF_FiltroGlobal2::buildWidgets()
     auto *remove = toolButton(QStringLiteral("nbDelete"), QStringLiteral("-"), navigator);
     navigatorLayout->addWidget(insert);
     navigatorLayout->addWidget(remove);
-    header->addWidget(navigator);
-    layout->addLayout(header);
+    header->addWidget(navigator, 0, 3, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
     ui::guardedConnect(insert, &QToolButton::clicked, this, [this] { insertRow(); });
     ui::guardedConnect(remove, &QToolButton::clicked, this, [this] { deleteRow(); });
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("DBCtrlGrid1"));
-    scroll->setWidgetResizable(true);
-    m_rowsWidget = new QWidget(scroll);
-    m_rowsLayout = new QVBoxLayout(m_rowsWidget);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(1);
-    m_rowsLayout->addStretch(1);
-    scroll->setWidget(m_rowsWidget);
-    layout->addWidget(scroll, 1);
+    return header;
 }
 
 void TF_FiltroGlobal2::rebuildRows()
@@ -170,7 +208,8 @@ void TF_FiltroGlobal2::rebuildRows()
     for (int r = 0; r < count; ++r) {
         auto *line = new QWidget(m_rowsWidget);
         auto *lineLayout = new QHBoxLayout(line);
-        lineLayout->setContentsMargins(2, 1, 2, 1);
+        lineLayout->setContentsMargins(RowMargin, 1, RowMargin, 1);
+        lineLayout->setSpacing(ColumnSpacing);
         RowWidgets widgets{new QComboBox(line), new QComboBox(line), new QComboBox(line), new QLineEdit(line),
                            new QLineEdit(line)};
         widgets.conector->setObjectName(QStringLiteral("DBComboBox3"));
@@ -183,6 +222,11 @@ void TF_FiltroGlobal2::rebuildRows()
         widgets.operador->addItems(FilterCriterion::operators());
         widgets.valor1->setMaxLength(40);
         widgets.valor2->setMaxLength(40);
+        widgets.conector->setFixedWidth(ConnectorWidth);
+        widgets.campo->setFixedWidth(FieldWidth);
+        widgets.operador->setFixedWidth(OperatorWidth);
+        widgets.valor1->setFixedWidth(ValueWidth);
+        widgets.valor2->setFixedWidth(ValueWidth);
         auto show = [&](QComboBox *box, int column) {
             box->setCurrentIndex(box->findText(m_criterio->valueAt(r, column).toString()));
         };
@@ -199,6 +243,7 @@ void TF_FiltroGlobal2::rebuildRows()
             lineLayout->addWidget(w);
             w->installEventFilter(focus);
         }
+        lineLayout->addStretch(1);
         auto combo = [this, r](QComboBox *box, int column) {
             ui::guardedConnect(box, &QComboBox::textActivated, this,
                                [this, r, column](const QString &text) { setRowValue(r, column, text); });

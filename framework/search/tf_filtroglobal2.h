@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
@@ -55,6 +56,7 @@ public:
 
 private:
     void buildWidgets();
+    QGridLayout *buildHeader();
     void rebuildRows();
     void updateRowEditability(int row);
     QList<FilterCriterion::Row> readRows();

@@ -13,6 +13,7 @@
 #include <platform/ui/grid.h>
 #include <platform/ui/gridcolumn.h>
 #include <platform/ui/messageservice.h>
+#include <platform/ui/windowfit.h>
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -29,6 +30,7 @@ namespace kovar::framework {
 namespace {
 
 const QString WordSearchParameter = QStringLiteral("WordSearch");
+const QSize DesignSize(426, 336);
 
 QToolButton *toolButton(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -75,7 +77,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent)
     m_dataSource->setObjectName(QStringLiteral("DataSource1"));
 
     buildWidgets();
-    resize(426, 336);
+    resize(DesignSize);
 }
 
 TF_PesquisaGlobal::~TF_PesquisaGlobal() = default;
@@ -190,6 +192,7 @@ void TF_PesquisaGlobal::FormShow()
 void TF_PesquisaGlobal::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    ui::WindowFit::toGrid(this, m_grid, DesignSize);
     if (m_wordSearch)
         m_word->setFocus();
     else

@@ -21,7 +21,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent)
     panelLayout()->addWidget(m_pesquisa);
     toolBarLayout()->addStretch(1);
     ui::guardedConnect(m_pesquisa, &QPushButton::clicked, this, [this] { B_PesquisaClick(); });
-    resize(705, 440);
+    setDesignSize(QSize(705, 440));
 }
 
 QVariant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,

@@ -33,7 +33,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
             [this](const QString &text) { m_localiza->setEnabled(!text.isEmpty()); });
     ui::guardedConnect(m_localiza, &QToolButton::clicked, this, [this] { B_LocalizaClick(); });
 
-    resize(540, 438);
+    setDesignSize(QSize(540, 438));
     Word_Search()->setFocus();
 }
 

@@ -69,7 +69,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
 
     addGridColumns();
     buildExtraWidgets();
-    resize(526, 380);
+    setDesignSize(QSize(526, 380));
     LimpaParametros();
 }
 
@@ -87,9 +87,11 @@ void TF_PesquisaGlobal5Report::addGridColumns()
     mark->setReadOnly(false);
     m_columnsOfGrid << mark;
     for (int i = 2; i <= 10; ++i) {
-        // Width 0: the widths follow the grid or the contents, as Open decides.
-        m_columnsOfGrid << m_cxGrid->addColumn(QStringLiteral("cxGrid1DBTableView1Column%1").arg(i), QString(),
-                                               QString(), 0);
+        // Each data column is sized from the field Open binds to it.
+        ui::GridColumn *column = m_cxGrid->addColumn(QStringLiteral("cxGrid1DBTableView1Column%1").arg(i),
+                                                     QString(), QString(), 0);
+        column->setSizedFromField(true);
+        m_columnsOfGrid << column;
     }
     ui::GridColumn *active = m_cxGrid->addColumn(QStringLiteral("grdAtivo"), QString(), QString(), 0);
     active->setVisible(false);
@@ -209,7 +211,6 @@ void TF_PesquisaGlobal5Report::prepare()
         m_columnsOfGrid.at(i)->setVisible(i < shown);
     if (multiple)
         m_columnsOfGrid.at(MarkGridColumn)->setCaption(QString());
-    m_autoWidth = ComboBox1()->count() <= 3;
     fitColumns();
 
     if (m_markColumn >= 0)
@@ -251,13 +252,9 @@ void TF_PesquisaGlobal5Report::bindColumns()
 
 void TF_PesquisaGlobal5Report::fitColumns()
 {
-    QHeaderView *header = m_cxGrid->horizontalHeader();
-    if (m_autoWidth) {
-        header->setSectionResizeMode(QHeaderView::Stretch);
-        return;
-    }
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    m_cxGrid->resizeColumnsToContents();
+    // Every data column starts as wide as its field and values ask, and the last text column
+    // takes what the grid has left, so a few columns still fill the grid; the user can widen any.
+    m_cxGrid->fitColumnsToFields();
     if (m_cxGrid->columnWidth(1) < FirstDataColumnMinWidth)
         m_cxGrid->setColumnWidth(1, FirstDataColumnMinWidth);
 }

@@ -111,7 +111,6 @@ private:
     int m_tag = 0;
     int m_activeColumn = -1;
     int m_markColumn = -1;
-    bool m_autoWidth = true;
     bool m_showing = false;
 };
 

@@ -12,6 +12,7 @@
 #include <platform/ui/exceptionguard.h>
 #include <platform/ui/grid.h>
 #include <platform/ui/messageservice.h>
+#include <platform/ui/windowfit.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -67,21 +68,33 @@ WordSearchDialog::WordSearchDialog(const QString &formName, const QStringList &o
     m_query->setSql(QStringList{QString()});
     m_dataSource = new db::DataSource(m_query, this);
     m_dataSource->setObjectName(QStringLiteral("DataSource1"));
-    if (grid) {
-        m_model = grid->dataSetModel();
-        grid->setDataSource(m_dataSource);
-    } else {
-        m_model = new ui::DataSetModel(this);
-        m_model->setReadOnly(true);
-        m_model->setDataSource(m_dataSource);
+    const bool fixedColumns = grid != nullptr;
+    if (!grid) {
+        // Columns created from the query's fields, each sized from its field.
+        grid = new ui::Grid;
+        grid->setObjectName(QStringLiteral("DBGrid1"));
+        grid->setReadOnly(true);
     }
+    m_model = grid->dataSetModel();
+    grid->setDataSource(m_dataSource);
 
     buildWidgets(grid);
     m_operators->addItems(operators);
-    connectGrid(grid != nullptr);
+    connectGrid(fixedColumns);
 }
 
 WordSearchDialog::~WordSearchDialog() = default;
+
+QTableView *WordSearchDialog::DBGrid1() const
+{
+    return m_grid;
+}
+
+void WordSearchDialog::setDesignSize(const QSize &size)
+{
+    m_designSize = size;
+    resize(size);
+}
 
 void WordSearchDialog::buildWidgets(ui::Grid *grid)
 {
@@ -117,19 +130,8 @@ void WordSearchDialog::buildWidgets(ui::Grid *grid)
         m_panelLayout->addWidget(widget);
     m_mainLayout->addWidget(m_panel);
 
-    if (grid) {
-        grid->setParent(this);
-        m_grid = grid;
-    } else {
-        m_grid = new QTableView(this);
-        m_grid->setObjectName(QStringLiteral("DBGrid1"));
-        m_grid->setModel(m_model);
-        m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        m_grid->horizontalHeader()->setSectionsClickable(true);
-        m_grid->verticalHeader()->setVisible(false);
-    }
+    grid->setParent(this);
+    m_grid = grid;
     m_mainLayout->addWidget(m_grid, 1);
 
     m_searchAction = new QAction(QStringLiteral("&Pesquisar"), this);
@@ -158,16 +160,7 @@ void WordSearchDialog::connectGrid(bool fixedColumns)
         if (const db::Field *field = m_model->fieldOf(column))
             DBGrid1TitleClick(field->fieldName());
     });
-    // The grid's cursor and the dataset's current record move together.
-    connect(m_model, &ui::DataSetModel::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && m_grid->currentIndex().row() != row)
-            m_grid->setCurrentIndex(m_model->index(row, qMax(0, m_grid->currentIndex().column())));
-    });
-    ui::guardedConnect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                       [this](const QModelIndex &current) {
-                           if (current.isValid() && current.row() != m_model->currentRow())
-                               m_model->setCurrentRow(current.row());
-                       });
+    // The grid keeps its cursor and the dataset's current record together by itself.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { hideRowIdColumns(); });
     connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { hideRowIdColumns(); });
     connect(m_model, &QAbstractItemModel::columnsInserted, this, [this] { hideRowIdColumns(); });
@@ -175,13 +168,24 @@ void WordSearchDialog::connectGrid(bool fixedColumns)
 
 void WordSearchDialog::hideRowIdColumns()
 {
+    bool hidden = false;
     for (int column = 0; column < m_model->columnCount(); ++column) {
         const db::Field *field = m_model->fieldOf(column);
         const bool rowId = field && field->fieldName().toUpper() == QLatin1String("ROWID");
         m_grid->setColumnHidden(column, rowId && !showsRowId());
+        hidden = hidden || (rowId && !showsRowId());
     }
+    // The width left over goes to a column the user sees.
+    if (hidden)
+        m_grid->fitColumnsToFields();
     if (m_model->currentRow() >= 0)
         m_grid->setCurrentIndex(m_model->index(m_model->currentRow(), 0));
+}
+
+void WordSearchDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ui::WindowFit::toGrid(this, m_grid, m_designSize);
 }
 
 WordSearch::CaseMode WordSearchDialog::caseMode() const

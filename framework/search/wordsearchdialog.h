@@ -3,6 +3,7 @@
 #include "wordsearch.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QStringList>
 #include <QVariant>
 
@@ -11,6 +12,7 @@ class QComboBox;
 class QHBoxLayout;
 class QLineEdit;
 class QRadioButton;
+class QShowEvent;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
@@ -42,7 +44,8 @@ public:
 
     kovar::db::Query &Query() const { return *m_query; }
     kovar::db::DataSource &DataSource1() const { return *m_dataSource; }
-    QTableView *DBGrid1() const { return m_grid; }
+    QTableView *DBGrid1() const;
+    kovar::ui::Grid *grid() const { return m_grid; }
     kovar::ui::DataSetModel &model() const { return *m_model; }
     QWidget *Panel1() const { return m_panel; }
     QComboBox *ComboBox1() const { return m_columns; }
@@ -104,6 +107,9 @@ protected:
     // the search edit.
     virtual bool enterSearches(const QWidget *focused) const;
     void keyPressEvent(QKeyEvent *event) override;
+    // Opens as wide as the grid's columns ask, within the screen, never narrower than `size`.
+    void showEvent(QShowEvent *event) override;
+    void setDesignSize(const QSize &size);
 
 private:
     void buildWidgets(kovar::ui::Grid *grid);
@@ -114,7 +120,8 @@ private:
     kovar::db::Query *m_query = nullptr;
     kovar::db::DataSource *m_dataSource = nullptr;
     kovar::ui::DataSetModel *m_model = nullptr;
-    QTableView *m_grid = nullptr;
+    kovar::ui::Grid *m_grid = nullptr;
+    QSize m_designSize;
     QVBoxLayout *m_mainLayout = nullptr;
     QHBoxLayout *m_toolBarLayout = nullptr;
     QHBoxLayout *m_panelLayout = nullptr;

@@ -88,8 +88,8 @@ void DataSetModel::rebuildAutoColumns()
     if (!query || !query->active())
         return;
     for (db::Field *field : query->fields()) {
-        auto *column = new GridColumn(field->fieldName(), field->displayLabel(), field->fieldName(),
-                                      field->displayWidth() > 0 ? field->displayWidth() * 7 : 100);
+        auto *column = new GridColumn(field->fieldName(), field->displayLabel(), field->fieldName(), 0);
+        column->setSizedFromField(true);
         column->setVisible(field->isVisible());
         column->setReadOnly(field->isReadOnly());
         if (isNumeric(field->dataType()))

@@ -3,6 +3,7 @@
 #include "packtexts.h"
 
 #include "bandedheader.h"
+#include "columnwidth.h"
 #include "csvexporter.h"
 #include "desktopservices.h"
 #include "exceptionguard.h"
@@ -11,12 +12,19 @@
 #include "gridfooter.h"
 
 #include <platform/db/datasource.h>
+#include <platform/db/field.h>
+#include <platform/db/query.h>
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace kovar::ui {
 
@@ -39,7 +47,10 @@ Grid::Grid(QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAlternatingRowColors(true);
-    setWordWrap(true);
+    // One line a row: a value that does not fit its column ends in an ellipsis and shows whole in
+    // its tooltip.
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
     setTabKeyNavigation(true);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
@@ -50,9 +61,12 @@ Grid::Grid(QWidget *parent)
     connect(m_model, &DataSetModel::currentRowChanged, this, &Grid::followDataSet);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
+        fitColumnsToFields();
         followDataSet(m_model->currentRow());
     });
     connect(m_header, &QHeaderView::sectionClicked, this, &Grid::onHeaderClicked);
+    connect(m_header, &QHeaderView::sectionResized, this,
+            [this](int logicalIndex, int, int newSize) { onSectionResized(logicalIndex, newSize); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_header->viewport(),
             qOverload<>(&QWidget::update));
     guardedConnect(m_exportAction, &QAction::triggered, this, [this] { exportWithDialog(); });
@@ -157,11 +171,140 @@ void Grid::applyColumn(int index)
     const GridColumn *column = m_model->column(index);
     if (!column)
         return;
+    const bool sizing = m_sizing;
+    m_sizing = true;
     setColumnHidden(index, !column->isVisible());
-    if (column->width() > 0 && columnWidth(index) != column->width())
-        setColumnWidth(index, column->width());
+    m_sizing = sizing;
+    if (column->width() > 0 && !column->isSizedFromField() && columnWidth(index) != column->width())
+        setWidthQuietly(index, column->width());
     m_header->viewport()->update();
     m_footer->update();
+}
+
+void Grid::setWidthQuietly(int logicalIndex, int width)
+{
+    const bool sizing = m_sizing;
+    m_sizing = true;
+    setColumnWidth(logicalIndex, width);
+    m_sizing = sizing;
+}
+
+void Grid::fitColumnsToFields()
+{
+    const int columns = m_model->columnCount();
+    // A closed dataset shows no columns: the user's widths wait for the fields to come back.
+    if (!m_model->dataSet() || !m_model->dataSet()->active())
+        return;
+    QStringList fields;
+    for (int i = 0; i < columns; ++i)
+        fields << m_model->column(i)->fieldName().toUpper();
+    // A width the user chose belongs to the columns it was chosen for.
+    if (fields != m_fittedFields)
+        m_userWidths.clear();
+    m_fittedFields = fields;
+    m_fitWidths.fill(0, columns);
+    m_fillColumn = -1;
+
+    const QFontMetrics cells(font());
+    const QFontMetrics titles(m_style.headerFont);
+    const int rows = std::min(m_model->rowCount(), SizingRows);
+    int lastText = -1;
+    for (int i = 0; i < columns; ++i) {
+        const GridColumn *column = m_model->column(i);
+        const db::Field *field = m_model->fieldOf(i);
+        if (!column->isSizedFromField() || !field)
+            continue;
+        ColumnWidth::Column input{field->dataType(), field->size(), field->displayWidth(), field->displayFormat(),
+                                  column->caption(), {}};
+        input.values.reserve(rows);
+        for (int row = 0; row < rows; ++row)
+            input.values << m_model->displayText(row, i);
+        const ColumnWidth::Verdict verdict = ColumnWidth::of(input, cells, titles);
+        m_fitWidths[i] = m_userWidths.value(fields.at(i), verdict.width);
+        setWidthQuietly(i, m_fitWidths.at(i));
+        if (verdict.text && !isColumnHidden(i)
+            && (lastText < 0 || m_header->visualIndex(i) > m_header->visualIndex(lastText)))
+            lastText = i;
+    }
+    m_fillColumn = lastText;
+    fillWithLastTextColumn();
+}
+
+void Grid::fillWithLastTextColumn()
+{
+    if (m_fillColumn < 0 || m_fillColumn >= m_model->columnCount() || m_fillColumn >= m_fitWidths.size())
+        return;
+    int others = 0;
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        if (i != m_fillColumn && !isColumnHidden(i))
+            others += columnWidth(i);
+    }
+    const int width = std::max(m_fitWidths.at(m_fillColumn), viewport()->width() - others);
+    if (columnWidth(m_fillColumn) != width)
+        setWidthQuietly(m_fillColumn, width);
+}
+
+void Grid::onSectionResized(int logicalIndex, int newSize)
+{
+    // Hiding a column sizes its section to 0: that is no width of the user's.
+    if (m_sizing || newSize <= 0 || logicalIndex < 0 || logicalIndex >= m_fitWidths.size()
+        || m_fitWidths.at(logicalIndex) == 0 || isColumnHidden(logicalIndex))
+        return;
+    // Dragged by the user: the new width is the column's own from now on.
+    m_userWidths.insert(m_fittedFields.value(logicalIndex), newSize);
+    m_fitWidths[logicalIndex] = newSize;
+    if (logicalIndex != m_fillColumn)
+        fillWithLastTextColumn();
+}
+
+int Grid::preferredWidth() const
+{
+    int width = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        if (isColumnHidden(i))
+            continue;
+        const bool fitted = i < m_fitWidths.size() && m_fitWidths.at(i) > 0;
+        width += fitted ? m_fitWidths.at(i) : columnWidth(i);
+    }
+    return width;
+}
+
+QString Grid::cutText(const QModelIndex &index) const
+{
+    const GridColumn *column = m_model->column(index.column());
+    if (!index.isValid() || !column || column->isCheckBox())
+        return QString();
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return QString();
+    // The item view keeps a margin on each side of a cell's text.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int room = columnWidth(index.column()) - 2 * margin;
+    const bool cut = text.contains(QLatin1Char('\n')) || QFontMetrics(font()).horizontalAdvance(text) > room;
+    return cut ? text : QString();
+}
+
+bool Grid::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ToolTip: {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString whole = cutText(index);
+        if (whole.isEmpty() || index.data(Qt::ToolTipRole).isValid())
+            break;
+        QToolTip::showText(help->globalPos(), whole, viewport(), visualRect(index));
+        return true;
+    }
+    case QEvent::Resize: {
+        const bool handled = QTableView::viewportEvent(event);
+        fillWithLastTextColumn();
+        return handled;
+    }
+    default:
+        break;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void Grid::updateGeometries()

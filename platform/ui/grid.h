@@ -3,9 +3,12 @@
 #include "datasetmodel.h"
 #include "gridstyle.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QTableView>
+#include <QVector>
 
 #include <functional>
 
@@ -26,6 +29,11 @@ class GridFooter;
 // record both ways, with column definitions, an optional banded header and footer row, per-cell
 // text colours, the suite's colours, sorting by header clicks through the screen's handler, and a
 // context menu that adds "Exportar..." (a CSV file of the grid as shown) to the screen's items.
+//
+// Rows are one line high. Columns sized from their fields (those the grid creates from a query's
+// fields) start as wide as the field and its values ask, bounded (ColumnWidth); the last text
+// column among them takes the width the grid has left over. A user widens any column by dragging
+// its title border, and a value cut by its column shows whole in a tooltip.
 class Grid : public QTableView
 {
     Q_OBJECT
@@ -69,12 +77,26 @@ public:
     // Asks for a file name and writes the grid there as CSV.
     void exportWithDialog();
 
+    // Sizes the columns sized from their fields again, from the fields and values now there. The
+    // grid does it by itself each time its dataset opens; a screen that binds such columns to
+    // fields afterwards calls it. A width the user dragged stays while the same fields come back.
+    void fitColumnsToFields();
+    // The width that shows every visible column at its starting width, frame and vertical scroll
+    // bar included: what a window holding the grid needs.
+    int preferredWidth() const;
+    // The whole text of a cell that its column cuts; empty when the text fits.
+    QString cutText(const QModelIndex &index) const;
+
+    // At most this many rows are read to size the columns.
+    static constexpr int SizingRows = 1000;
+
     // Moves the current cell one visible column to the right, from the last back to the first.
     void moveToNextColumn();
     // The current column's definition, or nullptr.
     GridColumn *focusedColumn() const;
 
 protected:
+    bool viewportEvent(QEvent *event) override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -85,6 +107,9 @@ private:
     void followDataSet(int row);
     void onHeaderClicked(int logicalIndex);
     int firstVisibleColumn() const;
+    void fillWithLastTextColumn();
+    void onSectionResized(int logicalIndex, int newSize);
+    void setWidthQuietly(int logicalIndex, int width);
 
     DataSetModel *m_model;
     BandedHeader *m_header;
@@ -99,6 +124,14 @@ private:
     bool m_readOnly = false;
     bool m_following = false;
     int m_sortColumn = -1;
+    // Starting widths of the columns sized from their fields, by model column (0: not sized).
+    QVector<int> m_fitWidths;
+    // The column that takes the width left over, -1 for none.
+    int m_fillColumn = -1;
+    // Widths the user dragged, by field name, kept while the same fields are shown.
+    QHash<QString, int> m_userWidths;
+    QStringList m_fittedFields;
+    bool m_sizing = false;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 

@@ -37,6 +37,12 @@ void GridColumn::setWidth(int width)
     emit changed();
 }
 
+void GridColumn::setSizedFromField(bool sized)
+{
+    m_sizedFromField = sized;
+    emit changed();
+}
+
 void GridColumn::setVisible(bool visible)
 {
     if (visible == m_visible)

@@ -26,6 +26,10 @@ public:
     void setFieldName(const QString &fieldName);
     int width() const { return m_width; }
     void setWidth(int width);
+    // Sized by the grid from its field and the values read (the columns a grid creates from a
+    // query's fields), instead of a width of its own.
+    bool isSizedFromField() const { return m_sizedFromField; }
+    void setSizedFromField(bool sized);
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible);
     Qt::Alignment alignment() const { return m_alignment; }
@@ -59,6 +63,7 @@ private:
     QString m_caption;
     QString m_fieldName;
     int m_width = 80;
+    bool m_sizedFromField = false;
     bool m_visible = true;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_multiLine = false;

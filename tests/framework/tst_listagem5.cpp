@@ -1,4 +1,8 @@
 #include <framework/tf_listagem5.h>
+#include <platform/db/database.h>
+#include <platform/db/field.h>
+#include <platform/db/query.h>
+#include <tests/support/testdatabase.h>
 
 #include <QApplication>
 #include <QDate>
@@ -7,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <libpq-fe.h>
+
+#include <memory>
 #include <stdexcept>
 
 using kovar::db::DataType;
@@ -26,6 +33,16 @@ private slots:
     void columnTooWideForLandscapeIsLeftOut();
     void emptyReportStillPrintsHeaderAndFooter_data();
     void emptyReportStillPrintsHeaderAndFooter();
+    void valuesWiderThanTheirColumnKeepTheirBeginning_data();
+    void valuesWiderThanTheirColumnKeepTheirBeginning();
+    void cleanupTestCase();
+
+private:
+    // The "Data_Base" connection of this program's test database, made on first use.
+    void connect();
+
+    PGconn *m_conn = nullptr;
+    std::unique_ptr<kovar::db::Database> m_database;
 };
 
 namespace {
@@ -157,6 +174,76 @@ void tst_Listagem5::emptyReportStillPrintsHeaderAndFooter()
     QVERIFY(text.contains(QStringLiteral("Emissão:")));
     QVERIFY(text.contains(QStringLiteral("Página:")));
     QVERIFY2(text.contains(dayBefore) || text.contains(dayAfter), qPrintable(text));
+}
+
+void tst_Listagem5::connect()
+{
+    if (m_database)
+        return;
+    m_conn = kovar::test::TestDatabase::instance().connect();
+    m_database = std::make_unique<kovar::db::Database>(QStringLiteral("Data_Base"));
+    m_database->adoptHandle(m_conn);
+}
+
+void tst_Listagem5::cleanupTestCase()
+{
+    m_database.reset();
+    if (m_conn)
+        PQfinish(m_conn);
+}
+
+void tst_Listagem5::valuesWiderThanTheirColumnKeepTheirBeginning_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("beginning");
+    // The end of the value, printed only when the whole value fits.
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("text of a table view, cut at its end")
+        << QStringLiteral("cast('Aplicação Direta no Processo' as varchar(60))") << int(Kind::Table) << 70
+        << QStringLiteral("Aplic") << QStringLiteral("Processo") << false;
+    QTest::newRow("date-time of a banded view, cut at its end")
+        << QStringLiteral("timestamp '2026-12-15 15:00:00'") << int(Kind::Banded) << 50 << QStringLiteral("15/1")
+        << QStringLiteral("15:00:00") << false;
+    QTest::newRow("description of a table view, cut at its end")
+        << QStringLiteral("cast('ALMOXARIFADO ELÉTRICO - OBRA DO GALPÃO' as varchar(60))") << int(Kind::Table) << 80
+        << QStringLiteral("ALMOX") << QStringLiteral("GALPÃO") << false;
+    QTest::newRow("number of a plain grid, cut at its end")
+        << QStringLiteral("cast(1234567890.125 as numeric(15,3))") << int(Kind::Plain) << 30 << QStringLiteral("12")
+        << QStringLiteral("125") << false;
+    QTest::newRow("text that fits prints whole")
+        << QStringLiteral("cast('Aplicação Direta' as varchar(60))") << int(Kind::Table) << 200
+        << QStringLiteral("Aplicação Direta") << QStringLiteral("Direta") << true;
+}
+
+void tst_Listagem5::valuesWiderThanTheirColumnKeepTheirBeginning()
+{
+    QFETCH(QString, expression);
+    QFETCH(int, kind);
+    QFETCH(int, width);
+    QFETCH(QString, beginning);
+    QFETCH(QString, end);
+    QFETCH(bool, whole);
+    connect();
+    kovar::db::Query data(QStringLiteral("Data_Base"));
+    data.setSql({QStringLiteral("select ") + expression + QStringLiteral(" as valor")});
+    data.open();
+    TF_Listagem5 report;
+    report.setLogoSource([] { return QImage(); });
+    report.setDataSet(&data);
+    // The column stands at the band's left edge: a value running past its left side would leave the page.
+    const DataType type = data.findField(QStringLiteral("valor"))->dataType();
+    report.CriaColuna(QStringLiteral("Valor"), QStringLiteral("valor"), width, type, Kind(kind));
+    QVERIFY(TF_Listagem5::alignmentFor(type, Kind(kind)) & Qt::AlignRight);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("listagem.pdf"));
+    report.writePdf(file);
+    const QString text = pdfText(file);
+    QVERIFY2(text.contains(beginning), qPrintable(text));
+    QCOMPARE(text.contains(end), whole);
+    QCOMPARE(text.contains(QChar(0x2026)), !whole);
 }
 
 QTEST_MAIN(tst_Listagem5)

@@ -9,6 +9,9 @@
 #include <platform/ui/messagerecorder.h>
 #include <tests/support/testdatabase.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -75,6 +78,9 @@ private slots:
     void rowRules();
     void typingInsideAValueKeepsTheCursor_data();
     void typingInsideAValueKeepsTheCursor();
+    void titlesStandOverTheirColumns_data();
+    void titlesStandOverTheirColumns();
+    void titlesDoNotRunTogether();
 
 private:
     // Fills the criterion rows through the dialog's own controls and confirms (or cancels).
@@ -462,6 +468,80 @@ void tst_TF_FiltroGlobal2::typingInsideAValueKeepsTheCursor()
     QCOMPARE(shown, QStringLiteral("123400"));
     QCOMPARE(cursor, 4);
     QCOMPARE(stored, QStringLiteral("123400"));
+}
+
+
+void tst_TF_FiltroGlobal2::titlesStandOverTheirColumns_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("criterion over the connectors")
+        << QStringLiteral("lblCriterioSelecao") << QStringLiteral("Critério de Seleção") << QStringLiteral("DBComboBox3");
+    QTest::newRow("field over the fields") << QStringLiteral("lblCampo") << QStringLiteral("Campo")
+                                           << QStringLiteral("DBComboBox1");
+    QTest::newRow("operator over the operators") << QStringLiteral("lblOperador") << QStringLiteral("Operador")
+                                                 << QStringLiteral("DBComboBox2");
+    QTest::newRow("value over the first values") << QStringLiteral("lblValor") << QStringLiteral("Valor")
+                                                 << QStringLiteral("DBEdit1");
+}
+
+void tst_TF_FiltroGlobal2::titlesStandOverTheirColumns()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, caption);
+    QFETCH(QString, column);
+    QString text;
+    int titleLeft = -1;
+    int columnLeft = -2;
+    bool whole = false;
+    filter({{QStringLiteral("nome"), QStringLiteral("IGUAL"), QStringLiteral("PORCA"), QString(), QString()}}, false,
+           [&](TF_FiltroGlobal2 &d) {
+               QApplication::processEvents();
+               const auto *label = d.findChild<QLabel *>(title);
+               const auto *cell = d.findChild<QWidget *>(column);
+               if (!label || !cell)
+                   return;
+               text = label->text();
+               titleLeft = label->mapTo(&d, QPoint(0, 0)).x();
+               columnLeft = cell->mapTo(&d, QPoint(0, 0)).x();
+               whole = label->width() >= label->fontMetrics().horizontalAdvance(label->text());
+           });
+    QCOMPARE(text, caption);
+    QVERIFY2(qAbs(titleLeft - columnLeft) <= 1, qPrintable(QStringLiteral("title at %1, column at %2")
+                                                               .arg(titleLeft).arg(columnLeft)));
+    QVERIFY(whole);
+}
+
+void tst_TF_FiltroGlobal2::titlesDoNotRunTogether()
+{
+    QStringList overlaps;
+    int found = 0;
+    filter({}, false, [&](TF_FiltroGlobal2 &d) {
+        QApplication::processEvents();
+        QList<QPair<QString, QRect>> items;
+        for (const QString &name : {QStringLiteral("lblCriterioSelecao"), QStringLiteral("lblCampo"),
+                                    QStringLiteral("lblOperador"), QStringLiteral("lblValor"),
+                                    QStringLiteral("nbInsert"), QStringLiteral("nbDelete")}) {
+            const auto *widget = d.findChild<QWidget *>(name);
+            if (!widget)
+                continue;
+            ++found;
+            QRect shown(widget->mapTo(&d, QPoint(0, 0)), widget->size());
+            // What a label's text needs, not the room the layout gave it.
+            if (const auto *label = qobject_cast<const QLabel *>(widget))
+                shown.setWidth(label->fontMetrics().horizontalAdvance(label->text()));
+            items.append({name, shown});
+        }
+        for (int i = 0; i < items.size(); ++i) {
+            for (int j = i + 1; j < items.size(); ++j) {
+                if (items.at(i).second.intersects(items.at(j).second))
+                    overlaps << items.at(i).first + QLatin1Char('/') + items.at(j).first;
+            }
+        }
+    });
+    QCOMPARE(found, 6);
+    QCOMPARE(overlaps, QStringList());
 }
 
 QTEST_MAIN(tst_TF_FiltroGlobal2)

@@ -6,12 +6,18 @@
 #include <platform/db/dberror.h>
 #include <platform/db/query.h>
 #include <platform/ui/abort.h>
+#include <platform/ui/columnwidth.h>
+#include <platform/ui/grid.h>
 #include <platform/ui/exceptionguard.h>
 #include <platform/ui/messagerecorder.h>
 #include <tests/support/testdatabase.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -22,6 +28,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -61,6 +68,8 @@ private slots:
     void enterSearchesOnlyInTheSearchEdit();
     void wordSearchReadsValuesAsShown_data();
     void wordSearchReadsValuesAsShown();
+    void lookUpColumnsShowValuesWhole_data();
+    void lookUpColumnsShowValuesWhole();
 
 private:
     // Opens the dialog and runs `whileShown` inside its modal loop; closes it if still open.
@@ -79,7 +88,13 @@ void tst_TF_PesquisaGlobal5::initTestCase()
         "create table tst_item (codigo integer primary key, nome varchar(60), data timestamp(0));"
         "insert into tst_item values (1, 'PARAFUSO SEXTAVADO', '2024-01-15'), (2, 'PARAFUSO ALLEN', '2024-02-01'),"
         " (3, 'PORCA 50% NYLON', '2024-03-10'), (4, 'ARRUELA D''AGUA', null), (5, null, '2024-04-01'),"
-        " (6, 'PORCA 50 NYLON', null), (7, 'FITA A_B', null), (8, 'FITA AXB', null)"));
+        " (6, 'PORCA 50 NYLON', null), (7, 'FITA A_B', null), (8, 'FITA AXB', null);"
+        "create table tst_lookup (codigo varchar(8), nome varchar(120), unidade varchar(6), valor numeric(15,2),"
+        " visto date, momento timestamp(0), observacao varchar(400));"
+        "insert into tst_lookup values"
+        " ('01', 'ALMOXARIFADO CENTRAL', 'UN', 1234567.89, '2026-12-01', '2026-12-15 15:00:00', 'curta'),"
+        " ('0002', 'LUVA DE VAQUETA TAMANHO GG', 'PAR', 12.5, null, null, repeat('OBSERVACAO LONGA ', 15)),"
+        " ('03', 'LUVA DE VAQUETA TAMANHO P', 'PAR', -0.5, '2026-01-31', '2026-01-31 00:00:00', null)"));
 }
 
 void tst_TF_PesquisaGlobal5::cleanupTestCase()
@@ -390,6 +405,78 @@ void tst_TF_PesquisaGlobal5::wordSearchReadsValuesAsShown()
             found << d.Query().valueAt(row, 0).toString();
     }, 1, 2, 3, sql);
     QCOMPARE(found.join(QLatin1Char(',')), codes);
+}
+
+void tst_TF_PesquisaGlobal5::lookUpColumnsShowValuesWhole_data()
+{
+    QTest::addColumn<QString>("sql");
+    // The titles of the columns whose longest value is wider than a column may start.
+    QTest::addColumn<QStringList>("cut");
+    QTest::newRow("warehouse code and name")
+        << QStringLiteral("select codigo as \"Código\", nome as \"Descrição\" from tst_lookup") << QStringList();
+    QTest::newRow("material with unit, amount and dates")
+        << QStringLiteral("select codigo as \"Código\", nome as \"Descrição\", unidade as \"Unidade\","
+                          " valor as \"Valor\", visto as \"Visto\", momento as \"Momento\" from tst_lookup")
+        << QStringList();
+    QTest::newRow("a name made by an expression, of no declared length")
+        << QStringLiteral("select codigo || ' - ' || nome as \"Material\", valor from tst_lookup") << QStringList();
+    QTest::newRow("notes longer than a column may start")
+        << QStringLiteral("select codigo as \"Código\", observacao as \"Observação\", nome as \"Descrição\""
+                          " from tst_lookup")
+        << QStringList{QStringLiteral("Observação")};
+}
+
+void tst_TF_PesquisaGlobal5::lookUpColumnsShowValuesWhole()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, cut);
+    QStringList problems;
+    QStringList cutColumns;
+    int rows = 0;
+    open([&](TF_PesquisaGlobal5 &d) {
+        kovar::ui::Grid *grid = d.grid();
+        const QAbstractItemModel *model = grid->model();
+        rows = model->rowCount();
+        const QFontMetrics cells(grid->font());
+        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        const int bound = kovar::ui::ColumnWidth::bound(cells);
+        if (grid->wordWrap())
+            problems << QStringLiteral("the grid wraps its texts");
+        for (int row = 0; row < rows; ++row) {
+            if (grid->rowHeight(row) >= 2 * cells.lineSpacing())
+                problems << QStringLiteral("row %1 is %2 pixels high").arg(row).arg(grid->rowHeight(row));
+        }
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString title = model->headerData(column, Qt::Horizontal).toString();
+            int longest = 0;
+            for (int row = 0; row < rows; ++row) {
+                const QModelIndex cell = model->index(row, column);
+                const QString text = cell.data().toString();
+                longest = std::max(longest, cells.horizontalAdvance(text));
+                if (cells.horizontalAdvance(text) + margins <= grid->columnWidth(column)) {
+                    if (!grid->cutText(cell).isEmpty())
+                        problems << QStringLiteral("%1 fits but is reported cut").arg(text);
+                    continue;
+                }
+                if (!cutColumns.contains(title))
+                    cutColumns << title;
+                // The cut value shows whole in the cell's tooltip.
+                const QPoint at = grid->visualRect(cell).center();
+                QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(grid->viewport(), &help);
+                if (QToolTip::text() != text)
+                    problems << QStringLiteral("the tooltip of %1 holds \"%2\"").arg(title, QToolTip::text());
+                QToolTip::hideText();
+            }
+            if (grid->columnWidth(column) < std::min(longest + margins, bound))
+                problems << QStringLiteral("%1 is %2 pixels wide for a value of %3").arg(title).arg(grid->columnWidth(column)).arg(longest);
+        }
+        if (d.width() > d.screen()->availableGeometry().width())
+            problems << QStringLiteral("the dialog is wider than the screen");
+    }, 1, 2, 3, sql);
+    QCOMPARE(rows, 3);
+    QCOMPARE(problems, QStringList());
+    QCOMPARE(cutColumns, cut);
 }
 
 QTEST_MAIN(tst_TF_PesquisaGlobal5)

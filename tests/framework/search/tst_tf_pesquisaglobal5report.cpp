@@ -148,22 +148,21 @@ void tst_TF_PesquisaGlobal5Report::columnsBoundByPosition_data()
     QTest::addColumn<QStringList>("bound");   // field of grid columns 0 to 10
     QTest::addColumn<QString>("visible");     // one mark per grid column
     QTest::addColumn<QStringList>("listed");
-    QTest::addColumn<bool>("fitToContent");
 
     QTest::newRow("single selection: fields from column 1, active column hidden")
         << Cadastro << false
         << QStringList{"", "codigo", "nome", "ativo", "", "", "", "", "", "", "ATIVO"} << "-xx--------"
-        << QStringList{"codigo", "nome"} << false;
+        << QStringList{"codigo", "nome"};
     QTest::newRow("multiple selection: the mark in column 0")
         << Marcavel << true
         << QStringList{"sel", "codigo", "nome", "ativo", "", "", "", "", "", "", "ATIVO"} << "xxx--------"
-        << QStringList{"codigo", "nome"} << false;
+        << QStringList{"codigo", "nome"};
     const QString ten = QStringLiteral("select codigo as c1, codigo as c2, codigo as c3, codigo as c4, codigo as c5,"
                                        " codigo as c6, codigo as c7, codigo as c8, codigo as c9, nome from tst_cadastro");
     QTest::newRow("a tenth field takes the hidden active column")
         << ten << false
         << QStringList{"", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "nome"} << "-xxxxxxxxx-"
-        << QStringList{"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "nome"} << true;
+        << QStringList{"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "nome"};
 }
 
 void tst_TF_PesquisaGlobal5Report::columnsBoundByPosition()
@@ -173,7 +172,6 @@ void tst_TF_PesquisaGlobal5Report::columnsBoundByPosition()
     QFETCH(QStringList, bound);
     QFETCH(QString, visible);
     QFETCH(QStringList, listed);
-    QFETCH(bool, fitToContent);
     TF_PesquisaGlobal5Report dialog;
     QStringList fields;
     QString shown;
@@ -195,7 +193,8 @@ void tst_TF_PesquisaGlobal5Report::columnsBoundByPosition()
     QCOMPARE(items, listed);
     if (multiple)
         QCOMPARE(markTitle, QString());
-    QCOMPARE(mode, fitToContent ? QHeaderView::Interactive : QHeaderView::Stretch);
+    // Every column starts as wide as its field asks and the user can widen it, however many there are.
+    QCOMPARE(mode, QHeaderView::Interactive);
 }
 
 void tst_TF_PesquisaGlobal5Report::tooManyFieldsResetsAndReturnsNone_data()
