@@ -66,7 +66,66 @@ exception
 end;
 $$;
 
+-- Takes pending rows of a session away over the loopback, as they were written: no transaction of a
+-- caller ever deletes (or locks) them, so a caller that rolls back after the error window cannot
+-- bring them back for a later error, and a loopback never waits for its own caller. Only the
+-- package's routines call it.
+create function kovar_fis.inconsistencia_contabil_pendente_remove(p_sessao text, p_ids bigint[])
+returns void
+language plpgsql volatile security definer set search_path = pg_catalog, pg_temp
+as $$
+begin
+  if p_ids is null or cardinality(p_ids) = 0 then
+    return;
+  end if;
+  perform kovar_loopback.dblink_exec(kovar_fis.conexao_loopback(),
+    format('delete from kovar_fis.inconsistencia_contabil_pendente where sessao = %L and id = any (%L::bigint[])',
+           p_sessao, p_ids), true);
+end;
+$$;
+
+-- Records the inconsistencies that the failed posting of this session left pending, so that
+-- kovar_fis.inconsistencia_contabilizacao shows them (in the caller's transaction); the pending
+-- rows go at once. Returns how many were recorded.
+create or replace function kovar_fis.pkg_inconsistencia_contabil_grava_inconsistencia() returns integer
+language plpgsql volatile security definer set search_path = pg_catalog, pg_temp
+as $$
+declare
+  v_sessao text := kovar.sessao_id();
+  v_ids    bigint[];
+begin
+  select array_agg(p.id order by p.id) into v_ids
+    from kovar_fis.inconsistencia_contabil_pendente p
+   where p.sessao = v_sessao;
+  if v_ids is null then
+    return 0;
+  end if;
+  insert into kovar_fis.inconsistencia_contabilizacao_dados
+         (sessao, codigo_empresa, data, chave, especie, documento, descricao_erro)
+  select v_sessao, p.codigo_empresa, p.data, p.chave, p.especie, p.documento, p.descricao_erro
+    from kovar_fis.inconsistencia_contabil_pendente p
+   where p.id = any (v_ids)
+   order by p.id;
+  perform kovar_fis.inconsistencia_contabil_pendente_remove(v_sessao, v_ids);
+  return cardinality(v_ids);
+end;
+$$;
+
+-- Clears the recorded and the pending inconsistencies of this session.
+create or replace function kovar_fis.pkg_inconsistencia_contabil_zera_inconsistencia() returns void
+language plpgsql volatile security definer set search_path = pg_catalog, pg_temp
+as $$
+declare
+  v_sessao text := kovar.sessao_id();
+begin
+  perform kovar_fis.inconsistencia_contabil_pendente_remove(v_sessao,
+    (select array_agg(p.id) from kovar_fis.inconsistencia_contabil_pendente p where p.sessao = v_sessao));
+  delete from kovar_fis.inconsistencia_contabilizacao_dados where sessao = v_sessao;
+end;
+$$;
+
 -- New functions are everyone's until revoked. The loopback's connection string names the server's
 -- socket: it is the owner's business.
-revoke execute on function kovar_fis.valor_conexao(text), kovar_fis.conexao_loopback() from public;
+revoke execute on function kovar_fis.valor_conexao(text), kovar_fis.conexao_loopback(),
+                           kovar_fis.inconsistencia_contabil_pendente_remove(text, bigint[]) from public;
 grant execute on function kovar_fis.valor_conexao(text) to kovar_user;

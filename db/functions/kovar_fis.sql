@@ -74,27 +74,48 @@ exception
 end;
 $$;
 
+-- Takes pending rows of a session away over the loopback, as they were written: no transaction of a
+-- caller ever deletes (or locks) them, so a caller that rolls back after the error window cannot
+-- bring them back for a later error, and a loopback never waits for its own caller. Only the
+-- package's routines call it.
+create function kovar_fis.inconsistencia_contabil_pendente_remove(p_sessao text, p_ids bigint[])
+returns void
+language plpgsql volatile security definer set search_path = pg_catalog, pg_temp
+as $$
+begin
+  if p_ids is null or cardinality(p_ids) = 0 then
+    return;
+  end if;
+  perform kovar_loopback.dblink_exec(kovar_fis.conexao_loopback(),
+    format('delete from kovar_fis.inconsistencia_contabil_pendente where sessao = %L and id = any (%L::bigint[])',
+           p_sessao, p_ids), true);
+end;
+$$;
+
 -- Records the inconsistencies that the failed posting of this session left pending, so that
--- kovar_fis.inconsistencia_contabilizacao shows them. Returns how many were recorded.
+-- kovar_fis.inconsistencia_contabilizacao shows them (in the caller's transaction); the pending
+-- rows go at once. Returns how many were recorded.
 create function kovar_fis.pkg_inconsistencia_contabil_grava_inconsistencia() returns integer
 language plpgsql volatile security definer set search_path = pg_catalog, pg_temp
 as $$
 declare
   v_sessao text := kovar.sessao_id();
-  v_total  integer;
+  v_ids    bigint[];
 begin
-  with movidas as (
-    delete from kovar_fis.inconsistencia_contabil_pendente p
-     where p.sessao = v_sessao
-    returning p.id, p.codigo_empresa, p.data, p.chave, p.especie, p.documento, p.descricao_erro
-  )
+  select array_agg(p.id order by p.id) into v_ids
+    from kovar_fis.inconsistencia_contabil_pendente p
+   where p.sessao = v_sessao;
+  if v_ids is null then
+    return 0;
+  end if;
   insert into kovar_fis.inconsistencia_contabilizacao_dados
          (sessao, codigo_empresa, data, chave, especie, documento, descricao_erro)
-  select v_sessao, codigo_empresa, data, chave, especie, documento, descricao_erro
-    from movidas
-   order by id;
-  get diagnostics v_total = row_count;
-  return v_total;
+  select v_sessao, p.codigo_empresa, p.data, p.chave, p.especie, p.documento, p.descricao_erro
+    from kovar_fis.inconsistencia_contabil_pendente p
+   where p.id = any (v_ids)
+   order by p.id;
+  perform kovar_fis.inconsistencia_contabil_pendente_remove(v_sessao, v_ids);
+  return cardinality(v_ids);
 end;
 $$;
 
@@ -105,7 +126,8 @@ as $$
 declare
   v_sessao text := kovar.sessao_id();
 begin
-  delete from kovar_fis.inconsistencia_contabil_pendente where sessao = v_sessao;
+  perform kovar_fis.inconsistencia_contabil_pendente_remove(v_sessao,
+    (select array_agg(p.id) from kovar_fis.inconsistencia_contabil_pendente p where p.sessao = v_sessao));
   delete from kovar_fis.inconsistencia_contabilizacao_dados where sessao = v_sessao;
 end;
 $$;

@@ -267,8 +267,9 @@ void tst_ProcessarContabilizacaoInconsistencia::failedPostingShowsWhatItRecorded
             kovar::ui::Grid *grid = screen->cxGrid1();
             for (int row = 0; row < grid->model()->rowCount(); ++row) {
                 QStringList cells;
-                for (const char *field : {"CODIGO_EMPRESA", "DATA", "CHAVE", "ESPECIE", "DOCUMENTO"})
+                for (const char *field : {"CODIGO_EMPRESA", "CHAVE", "ESPECIE", "DOCUMENTO"})
                     cells << grid->dataSetModel()->value(row, QString::fromLatin1(field)).toString();
+                cells << grid->dataSetModel()->value(row, QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
                 rows << cells.join(QLatin1Char('|'));
             }
             footer = grid->footer()->text(0);
@@ -289,8 +290,8 @@ void tst_ProcessarContabilizacaoInconsistencia::failedPostingShowsWhatItRecorded
     QVERIFY(!completed);
     QVERIFY(!script.timedOut());
     QVERIFY2(script.ran(), "the inconsistency screen was not shown");
-    QCOMPARE(rows, (QStringList{QStringLiteral("1|2026-12-01T00:00:00.000|880123|NF ENTRADA|000.123.456"),
-                                QStringLiteral("1|2026-12-02T00:00:00.000|880124|NF ENTRADA|000.123.457")}));
+    QCOMPARE(rows, (QStringList{QStringLiteral("1|880123|NF ENTRADA|000.123.456|01/12/2026"),
+                                QStringLiteral("1|880124|NF ENTRADA|000.123.457|02/12/2026")}));
     QCOMPARE(footer, QStringLiteral("Total:2"));
     QCOMPARE(company, kovar::session::RazaoSocialEmpresa(1).toUpper());
     const QString dayAfter = kovar::session::DataHoraServidor().toString(QStringLiteral("dd/MM/yyyy"));

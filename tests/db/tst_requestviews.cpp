@@ -235,6 +235,7 @@ void tst_RequestViews::loopbackIsTheOwnersAlone_data()
     QTest::addColumn<QString>("statement");
     QTest::newRow("dblink itself") << "select kovar_loopback.dblink_exec('dbname=postgres', 'select 1')";
     QTest::newRow("the loopback's connection string") << "select kovar_fis.conexao_loopback()";
+    QTest::newRow("taking pending rows away") << "select kovar_fis.inconsistencia_contabil_pendente_remove('x', array[1::bigint])";
 }
 
 // A login reaches the loopback only through the package's routine, which writes one row of its own

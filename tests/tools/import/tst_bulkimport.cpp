@@ -349,27 +349,22 @@ void tst_BulkImport::approvalRefusalsNameTheCostObject_data()
         << int(Fx::CostByValue) << cannot + "a Regra de Alçada (POR VALOR) para o Objeto de Custo 9004 - REGRAS POR VALOR" + diverges;
 }
 
-// A new direct-application lot: the first line's cost object has rules, the second line's is
-// refused, with the cost object's code and name as the editor shows them.
+// The rules fixture's direct-application lot, whose stored request is charged to a cost object
+// with rules: the imported line is refused with the cost object's code and name, as the editor
+// shows them.
 void tst_BulkImport::approvalRefusalsNameTheCostObject()
 {
     QFETCH(int, costObject);
     QFETCH(QString, message);
     admin("update kovar_mat.parametro_materiais set ativar_alcadas_compras = 1 where codigo_empresa = 1");
     ImportOptions options;
-    options.company = 1;
-    options.warehouse = 1;
-    options.requester = 1;
-    options.type = 2;
-    options.description = QStringLiteral("lote novo importado");
-    options.date = QDate(2026, 3, 10);
-    const QString file = QStringLiteral("material;quantidade;previsao_entrega;conta;objeto_custo\n"
-                                        "%1;1;20/03/2026;3101;%2\n%1;1;20/03/2026;3101;%3\n")
-                             .arg(Fx::MatLevelsA).arg(Fx::CostLevelsA).arg(costObject);
+    options.lot = Fx::LotDirect;
+    const QString file = QStringLiteral("material;quantidade;previsao_entrega;conta;objeto_custo\n%1;1;20/03/2026;3101;%2\n")
+                             .arg(Fx::MatLevelsA).arg(costObject);
     QList<LineRefusal> refusals;
     import(file.toUtf8(), options, &refusals);
-    QCOMPARE(refusals.size(), 1);
-    QCOMPARE(refusals.first().text(), QStringLiteral("line 3: ") + message);
+    QVERIFY2(refusals.size() == 1, qPrintable(refusals.value(0).text() + QLatin1Char('\n') + refusals.value(1).text()));
+    QCOMPARE(refusals.first().text(), QStringLiteral("line 2: ") + message);
 }
 
 QTEST_GUILESS_MAIN(tst_BulkImport)

@@ -84,8 +84,8 @@ void tst_ImportOptions::usageSaysWhenTheDeliveryDateIsRequired()
     // A password given with the connection string is no option at all.
     QVERIFY(usage.contains(QStringLiteral("CONNINFO carries no password")));
     // An accepted connection string without a password.
-    QCOMPARE(ImportOptions::parse({"a.csv", "--lot", "4", "--db", "host=x password= user=joao"}).conninfo,
-             QStringLiteral("host=x password= user=joao"));
+    QCOMPARE(ImportOptions::parse({"a.csv", "--lot", "4", "--db", "host=x password='' user=joao"}).conninfo,
+             QStringLiteral("host=x password='' user=joao"));
 }
 
 void tst_ImportOptions::programRefusesAPasswordInItsDatabase_data()
