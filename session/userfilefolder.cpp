@@ -83,8 +83,9 @@ QString UserFileFolder::writeFile(const QString &fileName, const QByteArray &con
 {
     const QString folder = path();
     const QString target = QDir(folder).filePath(fileName);
-    // A temporary file is created owner-only under a name nobody else picks.
-    QTemporaryFile file(QDir(folder).filePath(fileName + QStringLiteral(".XXXXXX")));
+    // A temporary file is created owner-only under a short name nobody else picks (the file's own
+    // name may already use all the bytes a name may have).
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".kovar-XXXXXX")));
     if (!file.open())
         throw SessionError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
                                .arg(QDir::toNativeSeparators(target), file.errorString()));
