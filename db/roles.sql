@@ -59,6 +59,10 @@ revoke all on kovar.role_senha from kovar_user;
 revoke all on kovar.kovar_session_dados, kovar_fis.inconsistencia_contabilizacao_dados,
               kovar_fis.inconsistencia_contabil_pendente from kovar_user;
 grant execute on all functions in schema kovar, kovar_fis, kovar_rh, kovar_ger, kovar_man, kovar_mat to kovar_user;
+-- The loopback's connection string names the server's socket, and pending rows are taken away only
+-- by the package: both are the owner's business.
+revoke execute on function kovar_fis.conexao_loopback(),
+                           kovar_fis.inconsistencia_contabil_pendente_remove(text, bigint[]) from kovar_user;
 grant usage, select on all sequences in schema kovar_mat to kovar_user;
 
 -- What the module and the host write.

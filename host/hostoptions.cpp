@@ -1,34 +1,15 @@
 #include "hostoptions.h"
 
+#include <platform/db/connectionstring.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#include <libpq-fe.h>
-
 #include <unistd.h>
 
 namespace kovar::host {
-
-namespace {
-
-// True when a libpq connection string or URI names a password.
-bool carriesPassword(const QString &conninfo)
-{
-    PQconninfoOption *options = PQconninfoParse(conninfo.toUtf8().constData(), nullptr);
-    if (!options)
-        return false; // libpq reports the unreadable string when the host connects
-    bool found = false;
-    for (PQconninfoOption *option = options; option->keyword; ++option) {
-        if (qstrcmp(option->keyword, "password") == 0 && option->val && *option->val)
-            found = true;
-    }
-    PQconninfoFree(options);
-    return found;
-}
-
-} // namespace
 
 QString HostOptions::defaultConninfo()
 {
@@ -54,7 +35,7 @@ QString HostOptions::defaultModulePath()
     return QStringLiteral("libkovar_compras.so"); // let the dynamic loader search for it
 }
 
-bool HostOptions::parse(const QStringList &arguments, HostOptions &options, QString &error)
+HostOptions::Parsed HostOptions::parse(const QStringList &arguments, HostOptions &options, QString &text)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Kovar host: opens the purchase-request module on a suite database"));
@@ -70,29 +51,28 @@ bool HostOptions::parse(const QStringList &arguments, HostOptions &options, QStr
     parser.addOptions({db, company, language, modal, modeless, screenshot, exportCsv, module});
 
     if (!parser.parse(arguments)) {
-        error = parser.errorText();
-        return false;
+        text = parser.errorText();
+        return Parsed::Refused;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
-        error = parser.helpText();
-        return false;
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        // Without an application object the parser cannot name the program itself.
+        text = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("kovar-host"));
+        return Parsed::Help;
     }
     if (parser.isSet(modal) && parser.isSet(modeless)) {
-        error = QStringLiteral("--modal and --modeless exclude each other");
-        return false;
+        text = QStringLiteral("--modal and --modeless exclude each other");
+        return Parsed::Refused;
     }
     options.conninfo = parser.isSet(db) ? parser.value(db) : defaultConninfo();
-    if (carriesPassword(options.conninfo)) {
-        error = QStringLiteral("--db must not carry a password: a command line can be read by every user of the "
-                               "machine. Put it in ~/.pgpass or PGPASSWORD");
-        return false;
-    }
+    text = kovar::db::ConnectionString::commandLineRefusal(QStringLiteral("--db"), options.conninfo);
+    if (!text.isEmpty())
+        return Parsed::Refused;
     if (parser.isSet(company)) {
         bool ok = false;
         options.company = parser.value(company).toInt(&ok);
         if (!ok) {
-            error = QStringLiteral("--company needs a company code");
-            return false;
+            text = QStringLiteral("--company needs a company code");
+            return Parsed::Refused;
         }
     }
     if (parser.isSet(language))
@@ -100,8 +80,8 @@ bool HostOptions::parse(const QStringList &arguments, HostOptions &options, QStr
     options.modal = !parser.isSet(modeless);
     options.screenshotFile = parser.value(screenshot);
     options.exportFile = parser.value(exportCsv);
-    options.modulePath = parser.isSet(module) ? parser.value(module) : defaultModulePath();
-    return true;
+    options.modulePath = parser.value(module);
+    return Parsed::Run;
 }
 
 } // namespace kovar::host

@@ -14,15 +14,19 @@ struct HostOptions
     bool modal = true;
     QString screenshotFile;  // save a picture of the first screen, then close it
     QString exportFile;      // write the first screen's main grid as CSV, then close it
-    QString modulePath;
+    QString modulePath;      // empty: defaultModulePath(), once the application exists
 
     bool unattended() const { return !screenshotFile.isEmpty() || !exportFile.isEmpty(); }
 
-    // Parses the arguments (argv[0] first). Returns false with `error` set on bad input.
-    static bool parse(const QStringList &arguments, HostOptions &options, QString &error);
+    enum class Parsed { Run, Help, Refused };
+    // Parses the arguments (argv[0] first): Run with `options` set, Help with the help text in
+    // `text`, or Refused with the reason in `text`. Needs no application object (and so no display):
+    // help and usage errors are answered before the host opens a window system connection.
+    static Parsed parse(const QStringList &arguments, HostOptions &options, QString &text);
     // The private demo cluster that ./kovar starts, for a host started without --db.
     static QString defaultConninfo();
     // libkovar_compras.so from the build tree beside the host, else the library search path.
+    // Needs the application object (it reads the program's folder).
     static QString defaultModulePath();
 };
 

@@ -22,6 +22,25 @@ void say(const QString &text)
     std::fprintf(stderr, "kovar-host: %s\n", text.toLocal8Bit().constData());
 }
 
+QStringList commandLine(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// The host's session names itself to the server (pg_stat_activity, the server's log), so that an
+// administrator can tell it apart from the import's and others; a name given in the connection
+// string (or PGAPPNAME) wins.
+PGconn *openConnection(const QString &conninfo)
+{
+    const QByteArray expanded = conninfo.toUtf8();
+    const char *keys[] = {"fallback_application_name", "dbname", nullptr};
+    const char *values[] = {"kovar-host", expanded.constData(), nullptr};
+    return PQconnectdbParams(keys, values, 1);
+}
+
 struct ConnectionCloser
 {
     void operator()(PGconn *conn) const { PQfinish(conn); }
@@ -31,17 +50,27 @@ struct ConnectionCloser
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kovar-host"));
-
-    kovar::host::HostOptions options;
-    QString error;
-    if (!kovar::host::HostOptions::parse(QApplication::arguments(), options, error)) {
-        say(error);
+    // Help and usage errors are answered before the application opens its display.
+    using kovar::host::HostOptions;
+    HostOptions options;
+    QString text;
+    switch (HostOptions::parse(commandLine(argc, argv), options, text)) {
+    case HostOptions::Parsed::Help:
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        return 0;
+    case HostOptions::Parsed::Refused:
+        say(text);
         return 2;
+    case HostOptions::Parsed::Run:
+        break;
     }
 
-    std::unique_ptr<PGconn, ConnectionCloser> conn(PQconnectdb(options.conninfo.toUtf8().constData()));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kovar-host"));
+    if (options.modulePath.isEmpty())
+        options.modulePath = HostOptions::defaultModulePath();
+
+    std::unique_ptr<PGconn, ConnectionCloser> conn(openConnection(options.conninfo));
     if (PQstatus(conn.get()) != CONNECTION_OK) {
         say(QStringLiteral("cannot connect to the database: %1").arg(QString::fromUtf8(PQerrorMessage(conn.get())).trimmed()));
         return 1;

@@ -4,8 +4,9 @@
 
 #include <platform/db/query.h>
 #include <session/helperroutines.h>
+#include <session/sessionerror.h>
+#include <session/userfilefolder.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -94,22 +95,13 @@ AttachmentStore::Outcome AttachmentStore::add(const QVariant &anoSolicitacao, co
 
 AttachmentStore::Outcome AttachmentStore::writeTemporaryCopy(const QString &storedName, const QByteArray &content)
 {
-    const QString path = QDir(QDir::tempPath()).filePath(safeBaseName(storedName));
-    // The earlier copy (or anything else of that name, a link included) goes first, and the new
-    // copy is created afresh, so nothing is written through a link someone left there.
-    if (QFileInfo(path).isSymLink() || QFileInfo::exists(path)) {
-        if (!QFile::remove(path))
-            return refused(QStringLiteral("Não foi possível substituir o arquivo \"%1\".").arg(path));
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return refused(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()));
-    if (file.write(content) != content.size() || !file.flush())
-        return refused(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()));
-    file.close();
     Outcome outcome;
+    try {
+        outcome.path = kovar::session::UserFileFolder::writeFile(safeBaseName(storedName), content);
+    } catch (const kovar::session::SessionError &error) {
+        return refused(error.message());
+    }
     outcome.ok = true;
-    outcome.path = path;
     return outcome;
 }
 

@@ -8,8 +8,9 @@ namespace kovar::purchasing {
 
 // The documents attached to a stored request: reading a picked file (refused when it is missing,
 // unreadable or larger than MaxBytes, before anything is read), storing it at once in the
-// attachments table, and writing a stored attachment to the temporary folder for viewing. A stored
-// file name never leads out of that folder: only its base name is used.
+// attachments table, and writing a stored attachment to the user's private folder
+// (UserFileFolder) for viewing. A stored file name never leads out of that folder: only its base
+// name is used.
 class AttachmentStore
 {
 public:
@@ -27,8 +28,8 @@ public:
     // the server's day). The request must be stored.
     static Outcome add(const QVariant &anoSolicitacao, const QVariant &numeroSolicitacao, const QString &filePath);
 
-    // Writes `content` to the temporary folder under the base name of `storedName`, replacing an
-    // earlier copy of that name.
+    // Writes `content` to the user's private folder under the base name of `storedName`,
+    // owner-only, replacing an earlier copy of that name.
     static Outcome writeTemporaryCopy(const QString &storedName, const QByteArray &content);
 
     // The file name part of a stored name, whichever separators it uses, without control

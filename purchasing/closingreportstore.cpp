@@ -6,10 +6,10 @@
 #include <platform/db/dberror.h>
 #include <platform/db/query.h>
 #include <session/sessionerror.h>
+#include <session/userfilefolder.h>
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace kovar::purchasing {
@@ -48,7 +48,17 @@ ClosingReportStore::ClosingReportStore(const QString &databaseName)
 
 QString ClosingReportStore::reportFile()
 {
-    return QDir(QDir::tempPath()).filePath(ReportFileName);
+    return QDir(privateFolder()).filePath(ReportFileName);
+}
+
+QString ClosingReportStore::privateFolder()
+{
+    try {
+        return kovar::session::UserFileFolder::path();
+    } catch (const kovar::session::SessionError &error) {
+        throw kovar::session::SessionError(
+            QStringLiteral("Não foi possível gravar o relatório \"%1\": %2").arg(ReportFileName, error.message()));
+    }
 }
 
 int ClosingReportStore::writeReport(int lot, const QString &fileName) const
@@ -80,24 +90,20 @@ int ClosingReportStore::writeReport(int lot, const QString &fileName) const
 void ClosingReportStore::store(int lot) const
 {
     // The report is written to a file of this closing's own first and stored from there: two
-    // sessions of one user closing lots at the same moment share the temporary folder, and one
-    // must never store the report that the other just wrote under the common name.
-    const QString fileName = reportFile();
-    QTemporaryFile own(QDir(QDir::tempPath()).filePath(QStringLiteral("Relatorio-XXXXXX.pdf")));
+    // sessions of one user closing lots at the same moment share the user's folder, and one must
+    // never store the report that the other just wrote under the common name.
+    const QString folder = privateFolder();
+    QTemporaryFile own(QDir(folder).filePath(QStringLiteral("Relatorio-XXXXXX.pdf")));
     if (!own.open())
         throw kovar::session::SessionError(
-            QStringLiteral("Não foi possível gravar o relatório \"%1\": %2").arg(QDir::toNativeSeparators(fileName),
-                                                                                own.errorString()));
+            QStringLiteral("Não foi possível gravar o relatório \"%1\": %2")
+                .arg(QDir::toNativeSeparators(QDir(folder).filePath(ReportFileName)), own.errorString()));
     own.close();
     writeReport(lot, own.fileName());
     const QByteArray content = readFile(own.fileName());
-    // The common name then holds this report, left in place for the user; it is replaced in one
-    // step, so that a session writing it at the same moment finds no half-written file.
-    QSaveFile common(fileName);
-    if (!common.open(QIODevice::WriteOnly) || common.write(content) != content.size() || !common.commit())
-        throw kovar::session::SessionError(
-            QStringLiteral("Não foi possível substituir o relatório \"%1\": %2").arg(QDir::toNativeSeparators(fileName),
-                                                                                    common.errorString()));
+    // The common name then holds this report, left in place for the user, owner-only and
+    // replaced in one step.
+    kovar::session::UserFileFolder::writeFile(ReportFileName, content);
     update(lot, &content);
 }
 

@@ -194,11 +194,18 @@ void TF_Erro::translateAccounting()
     } catch (...) {
         failure = std::current_exception();
     }
-    runBlock(QStringLiteral("do $$\n"
-                            "BEGIN\n"
-                            "  perform kovar_fis.pkg_inconsistencia_contabil_zera_inconsistencia();\n"
-                            "  DELETE FROM KOVAR_FIS.INCONSISTENCIA_CONTABILIZACAO;\n"
-                            "END $$"));
+    try {
+        runBlock(QStringLiteral("do $$\n"
+                                "BEGIN\n"
+                                "  perform kovar_fis.pkg_inconsistencia_contabil_zera_inconsistencia();\n"
+                                "  DELETE FROM KOVAR_FIS.INCONSISTENCIA_CONTABILIZACAO;\n"
+                                "END $$"));
+    } catch (...) {
+        // A clear-out that fails after the screen failed most often fails for the same cause (a
+        // lost session): the screen's error is the one that tells the user what happened.
+        if (!failure)
+            throw;
+    }
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -11,6 +11,14 @@ create schema kovar_ger;
 create schema kovar_man;
 create schema kovar_mat;
 
+-- What the suite's server writes in a transaction of its own (the inconsistencies that a failed
+-- posting to accounting found) goes over a loopback connection of dblink, which commits on its
+-- own whatever the caller's transaction does. Only the owner's routines reach these functions.
+create schema kovar_loopback;
+create extension dblink schema kovar_loopback;
+revoke all on schema kovar_loopback from public;
+revoke execute on all functions in schema kovar_loopback from public;
+
 -- Identifies the current server session. A backend id alone is reused after a disconnect, so
 -- the start moment of the backend is part of the key. It runs as its owner because the
 -- activity view hides the start moment from a session whose role was changed by SET ROLE.

@@ -2,8 +2,10 @@
 #include <accounting/tf_processarcontabilizacaoinconsistencia.h>
 
 #include <platform/db/database.h>
+#include <platform/db/field.h>
 #include <platform/db/query.h>
 #include <platform/ui/desktopservices.h>
+#include <platform/ui/exceptionguard.h>
 #include <platform/ui/flatbutton.h>
 #include <platform/ui/grid.h>
 #include <platform/ui/gridcolumn.h>
@@ -54,6 +56,8 @@ private slots:
     void accountingErrorOpensTheList_data();
     void accountingErrorOpensTheList();
     void printedReport();
+    void failedPostingShowsWhatItRecorded_data();
+    void failedPostingShowsWhatItRecorded();
 
 private:
     void record(int count) const;
@@ -87,6 +91,10 @@ void tst_ProcessarContabilizacaoInconsistencia::init()
 
 void tst_ProcessarContabilizacaoInconsistencia::cleanup()
 {
+    kovar::ui::setUnhandledExceptionHandler({});
+    kovar::db::Database &database = m_module->Database1();
+    if (database.inTransaction())
+        database.rollback();
     InconsistencyScreenLauncher::uninstall();
     delete kovar::session::F_Erro;
     kovar::session::F_Erro = nullptr;
@@ -227,6 +235,78 @@ void tst_ProcessarContabilizacaoInconsistencia::printedReport()
         // The whole error text, past the 250 characters of the grid.
         QVERIFY2(text.contains(QStringLiteral("FIM DO TEXTO %1").arg(i)), qPrintable(text));
     }
+}
+
+void tst_ProcessarContabilizacaoInconsistencia::failedPostingShowsWhatItRecorded_data()
+{
+    QTest::addColumn<bool>("inTransaction");
+    QTest::newRow("statement on its own") << false;
+    // As inside a detail screen's save: the failed statement is undone, the transaction goes on
+    // and is rolled back afterwards.
+    QTest::newRow("statement inside an open transaction") << true;
+}
+
+// The demo posting records two inconsistencies and fails with the accounting marker. Run as the
+// module runs its statements (a handler's exception reaches the error window), the failure undoes
+// the posting's statement, yet the screen lists both rows; afterwards nothing is left recorded.
+void tst_ProcessarContabilizacaoInconsistencia::failedPostingShowsWhatItRecorded()
+{
+    QFETCH(bool, inTransaction);
+    kovar::ui::setUnhandledExceptionHandler(
+        [](const QString &message) { kovar::session::F_Erro->Translate(nullptr, message); });
+    kovar::db::Database &database = m_module->Database1();
+    if (inTransaction)
+        database.startTransaction();
+
+    QStringList rows;
+    QString footer;
+    QString company;
+    QString period;
+    ModalScript script([&](QDialog *window) {
+        if (auto *screen = qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(window)) {
+            kovar::ui::Grid *grid = screen->cxGrid1();
+            for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                QStringList cells;
+                for (const char *field : {"CODIGO_EMPRESA", "CHAVE", "ESPECIE", "DOCUMENTO"})
+                    cells << grid->dataSetModel()->value(row, QString::fromLatin1(field)).toString();
+                cells << grid->dataSetModel()->value(row, QStringLiteral("DATA")).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+                rows << cells.join(QLatin1Char('|'));
+            }
+            footer = grid->footer()->text(0);
+            company = screen->sEmpresaContabil;
+            period = screen->sPeriodoContabil;
+        }
+        window->close();
+    });
+    // The period is the server's day; read around the run, so that a midnight in between is no failure.
+    const QString dayBefore = kovar::session::DataHoraServidor().toString(QStringLiteral("dd/MM/yyyy"));
+    const bool completed = kovar::ui::guard([] {
+        kovar::db::Query posting(kovar::session::TDataModule_Library::databaseAlias());
+        posting.setSql(QStringLiteral("select kovar_fis.pkg_contabilizacao_demo_contabiliza(:empresa)"));
+        posting.paramByName(QStringLiteral("empresa")).setAsInteger(1);
+        posting.open();
+    });
+
+    QVERIFY(!completed);
+    QVERIFY(!script.timedOut());
+    QVERIFY2(script.ran(), "the inconsistency screen was not shown");
+    QCOMPARE(rows, (QStringList{QStringLiteral("1|880123|NF ENTRADA|000.123.456|01/12/2026"),
+                                QStringLiteral("1|880124|NF ENTRADA|000.123.457|02/12/2026")}));
+    QCOMPARE(footer, QStringLiteral("Total:2"));
+    QCOMPARE(company, kovar::session::RazaoSocialEmpresa(1).toUpper());
+    const QString dayAfter = kovar::session::DataHoraServidor().toString(QStringLiteral("dd/MM/yyyy"));
+    QVERIFY2(period == dayBefore + QStringLiteral(" a ") + dayBefore || period == dayAfter + QStringLiteral(" a ") + dayAfter,
+             qPrintable(period));
+    QCOMPARE(database.inTransaction(), inTransaction);
+    if (inTransaction)
+        database.rollback();
+
+    QCOMPARE(recorded(), 0);
+    kovar::test::AdminConnection admin;
+    QCOMPARE(admin.scalar(QStringLiteral("select count(*) from kovar_fis.inconsistencia_contabilizacao_dados")),
+             QStringLiteral("0"));
+    QCOMPARE(admin.scalar(QStringLiteral("select count(*) from kovar_fis.inconsistencia_contabil_pendente")),
+             QStringLiteral("0"));
 }
 
 QTEST_MAIN(tst_ProcessarContabilizacaoInconsistencia)

@@ -25,6 +25,9 @@ private slots:
     void sequencesNeverRepeat();
     void inconsistenciesAreRecordedAndClearedPerSession();
     void inconsistenciesWithNothingPending();
+    void inconsistenciesOutliveThePostingsRollback();
+    void loopbackIsTheOwnersAlone_data();
+    void loopbackIsTheOwnersAlone();
 };
 
 namespace {
@@ -200,6 +203,49 @@ void tst_RequestViews::inconsistenciesWithNothingPending()
     joao.exec(QStringLiteral("select kovar_fis.pkg_inconsistencia_contabil_zera_inconsistencia()"));
     joao.exec(QStringLiteral("delete from kovar_fis.inconsistencia_contabilizacao"));
     QCOMPARE(joao.value(QStringLiteral("select count(*) from kovar_fis.inconsistencia_contabilizacao")).toInt(), 0);
+}
+
+// A posting records what it found and fails; its transaction is rolled back. What it recorded
+// stays, for this session only, value for value (quotes, backslashes, the date under the session's
+// own DateStyle and zone).
+void tst_RequestViews::inconsistenciesOutliveThePostingsRollback()
+{
+    const DbSession posting = DbSession::login(QStringLiteral("joao"));
+    const DbSession other = DbSession::login(QStringLiteral("maria"));
+    posting.script(QStringLiteral("select kovar.set_nls_parameters(); set datestyle = 'SQL, DMY'"));
+    const QString text = QStringLiteral("conta 'três' \\ sem rateio; $$ -- fim");
+    posting.script(QStringLiteral("begin"));
+    posting.exec(QStringLiteral("select kovar_fis.pkg_inconsistencia_contabil_registra(2, '2026-02-03 04:05:06', 77,"
+                                " 'NF SAÍDA', 'D''1', $1)"),
+                 {text});
+    QVERIFY(!posting.error(QStringLiteral("select 1/0")).isEmpty());
+    posting.script(QStringLiteral("rollback"));
+
+    QCOMPARE(other.value(QStringLiteral("select kovar_fis.pkg_inconsistencia_contabil_grava_inconsistencia()")).toInt(), 0);
+    QCOMPARE(posting.value(QStringLiteral("select kovar_fis.pkg_inconsistencia_contabil_grava_inconsistencia()")).toInt(), 1);
+    QCOMPARE(posting.value(QStringLiteral("select concat_ws('|', codigo_empresa, to_char(data, 'YYYY-MM-DD HH24:MI:SS'),"
+                                          " chave, especie, documento, descricao_erro)"
+                                          " from kovar_fis.inconsistencia_contabilizacao")).toString(),
+             QStringLiteral("2|2026-02-03 04:05:06|77|NF SAÍDA|D'1|") + text);
+    posting.exec(QStringLiteral("select kovar_fis.pkg_inconsistencia_contabil_zera_inconsistencia()"));
+}
+
+void tst_RequestViews::loopbackIsTheOwnersAlone_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("dblink itself") << "select kovar_loopback.dblink_exec('dbname=postgres', 'select 1')";
+    QTest::newRow("the loopback's connection string") << "select kovar_fis.conexao_loopback()";
+    QTest::newRow("taking pending rows away") << "select kovar_fis.inconsistencia_contabil_pendente_remove('x', array[1::bigint])";
+}
+
+// A login reaches the loopback only through the package's routine, which writes one row of its own
+// session: it can neither connect anywhere with dblink nor learn the server's socket.
+void tst_RequestViews::loopbackIsTheOwnersAlone()
+{
+    QFETCH(QString, statement);
+    const DbSession joao = DbSession::login(QStringLiteral("joao"));
+    const QString error = joao.error(statement);
+    QVERIFY2(error.contains(QStringLiteral("permission denied")), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(tst_RequestViews)

@@ -67,7 +67,8 @@ FAKE_EXPORT void DBSync(void *, void *handle, void *)
     s_conn = static_cast<PGconn *>(handle);
     log(QStringLiteral("DBSync"));
     logQuery("handover", "select name, c_value, n_value from kovar.kovar_session order by n_value");
-    logQuery("session", "select current_user, kovar.pkg_kovar_get_empresa(), current_setting('TimeZone')");
+    logQuery("session", "select current_user, kovar.pkg_kovar_get_empresa(), current_setting('TimeZone'),"
+                        " current_setting('application_name')");
 }
 
 FAKE_EXPORT void ex_solicitacao_compra_usuario(void *, unsigned char modal)

@@ -24,6 +24,8 @@ private slots:
     void realModuleExportsItsGridModeless();
     void badInput_data();
     void badInput();
+    void helpAndUsageNeedNoDisplay_data();
+    void helpAndUsageNeedNoDisplay();
 
 private:
     struct Run
@@ -102,9 +104,10 @@ void tst_Host::handsOverInOrderWithoutAPassword()
     QCOMPARE(handOver[3], QStringLiteral("handover *BDE*DEFAULT COMPANY|%1|4").arg(company));
     QVERIFY(!run.log.join(QLatin1Char('\n')).contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive));
     QVERIFY(!run.log.join(QLatin1Char('\n')).contains(qEnvironmentVariable("KOVAR_ROLE_PASSWORD")));
-    // The session as the suite's host prepares it: the role, the company, the workstation's zone.
+    // The session as the suite's host prepares it: the role, the company, the workstation's zone,
+    // and the host's name for administrators.
     QCOMPARE(run.log.filter(QRegularExpression(QStringLiteral("^session "))),
-             QStringList{QStringLiteral("session kovar_user|%1|UTC").arg(company)});
+             QStringList{QStringLiteral("session kovar_user|%1|UTC|kovar-host").arg(company)});
 }
 
 void tst_Host::screenshotOfTheModalScreen()
@@ -207,6 +210,42 @@ void tst_Host::badInput()
     QVERIFY(!run.log.contains(QStringLiteral("DBSync")));
     if (rolePassword != QLatin1String("-"))
         QVERIFY(!run.errors.contains(rolePassword));
+}
+
+void tst_Host::helpAndUsageNeedNoDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // on standard output for help, on standard error otherwise
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--db <CONNINFO>";
+    QTest::newRow("short help") << QStringList{"-h"} << 0 << "Usage: kovar-host [options]";
+    QTest::newRow("unknown option") << QStringList{"--nada"} << 2 << "Unknown option 'nada'";
+    QTest::newRow("option without its value") << QStringList{"--company"} << 2 << "Missing value after '--company'";
+    // The probe is put in at run time, so that the source holds no password the secrets check would flag.
+    QTest::newRow("password in --db") << QStringList{"--db", QStringLiteral("dbname=x password=%1").arg(QStringLiteral("segredo"))} << 2
+                                      << "--db must not carry a password";
+}
+
+// A terminal without a window system: no display, no platform chosen. Help and usage errors are
+// answered all the same, and never open (or abort for the lack of) a display.
+void tst_Host::helpAndUsageNeedNoDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(KOVAR_HOST_PATH), arguments);
+    QVERIFY(host.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
+    const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+    QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(host.exitCode() == exitCode, qPrintable(errors));
+    QVERIFY2((exitCode == 0 ? out : errors).contains(output), qPrintable(out + errors));
+    QVERIFY(!errors.contains(QLatin1String("segredo")));
 }
 
 QTEST_GUILESS_MAIN(tst_Host)

@@ -18,6 +18,7 @@
 #include <platform/ui/flatbutton.h>
 #include <platform/ui/messagerecorder.h>
 #include <session/tf_erro.h>
+#include <session/userfilefolder.h>
 #include <tests/framework/modalscript.h>
 #include <tests/support/testdatabase.h>
 
@@ -31,6 +32,9 @@
 #include <QTimer>
 
 #include <libpq-fe.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kovar::purchasing;
 using namespace kovar::purchasing::test;
@@ -128,6 +132,7 @@ private slots:
     void faultsLeaveTheLotOpen();
     void faultReachesTheErrorWindow();
     void reportFileIsOverwritten();
+    void foreignReportInTheSharedFolderIsLeftAlone();
     void beforePrintMarks_data();
     void beforePrintMarks();
 
@@ -136,12 +141,16 @@ private:
     void adminExec(const QString &sql) const { kovar::test::exec(m_admin.get(), sql); }
     QString storedState() const;
     QString storedReportText(const QStringList &pdftotextOptions = {}) const;
+    // The user's private folder below the test's temporary folder, and the report in it.
+    QString privateFolder() const;
+    QString reportPath() const { return QDir(privateFolder()).filePath(QStringLiteral("Relatorio.pdf")); }
 
     std::unique_ptr<PGconn, ConnCloser> m_admin;
     std::unique_ptr<AppSession> m_session;
     std::unique_ptr<kovar::ui::MessageRecorder> m_messages;
     QTemporaryDir m_temp;
     QByteArray m_tmpdir;
+    QByteArray m_runtimeDir;
 };
 
 void tst_LotClosing::initTestCase()
@@ -193,11 +202,14 @@ void tst_LotClosing::initTestCase()
                              " values (%1, %2, '2001-05-11', 'LOTE VAZIO', 'L', 1, %3, 1)")
                   .arg(Lot + 1).arg(Company).arg(Warehouse));
     m_tmpdir = qgetenv("TMPDIR");
+    m_runtimeDir = qgetenv("XDG_RUNTIME_DIR");
 }
 
 void tst_LotClosing::init()
 {
     qputenv("TMPDIR", m_temp.path().toUtf8());
+    // Without a runtime folder the user's folder is made in the (test's) temporary folder.
+    qunsetenv("XDG_RUNTIME_DIR");
     m_session = std::make_unique<AppSession>(Company);
     m_messages = std::make_unique<kovar::ui::MessageRecorder>();
 }
@@ -207,6 +219,8 @@ void tst_LotClosing::cleanup()
     m_messages.reset();
     m_session.reset();
     qputenv("TMPDIR", m_tmpdir);
+    if (!m_runtimeDir.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", m_runtimeDir);
     adminExec(QStringLiteral("drop trigger if exists tst_recusa_relatorio on kovar_mat.solicitacao_lote;"
                              "drop function if exists kovar_mat.tst_recusa_relatorio();"
                              "delete from kovar_mat.movimento_estoque where documento = 'FAULT';"
@@ -217,9 +231,13 @@ void tst_LotClosing::cleanup()
                              "update kovar_mat.solicitacao_lote set descricao = 'LOTE DE FECHAMENTO'"
                              " where id_solicitacao_lote = %1;")
                   .arg(Lot).arg(Lot + 1));
-    const QString report = QDir(m_temp.path()).filePath(QStringLiteral("Relatorio.pdf"));
-    QDir(report).removeRecursively();
-    QFile::remove(report);
+    QDir(privateFolder()).removeRecursively();
+    QFile::remove(QDir(m_temp.path()).filePath(QStringLiteral("Relatorio.pdf")));
+}
+
+QString tst_LotClosing::privateFolder() const
+{
+    return QDir(m_temp.path()).filePath(QStringLiteral("kovar-%1").arg(::geteuid()));
 }
 
 QString tst_LotClosing::storedState() const
@@ -264,8 +282,8 @@ void tst_LotClosing::closeAndReopenRoundTrip()
     QCOMPARE(screen.closingStates, 1);
     QVERIFY(!screen.lot().updatesPending());
 
-    // The stored report is the file left in the temporary folder.
-    QFile file(QDir(m_temp.path()).filePath(QStringLiteral("Relatorio.pdf")));
+    // The stored report is the file left in the user's folder.
+    QFile file(reportPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().size(),
              admin(QStringLiteral("select length(relatorio_aprovacao) from kovar_mat.solicitacao_lote"
@@ -347,7 +365,7 @@ void tst_LotClosing::storedReportLaysOutTheLot()
     Screen screen;
     m_messages->answer(MessageResult::Yes);
     QCOMPARE(screen.click(), LotClosingAction::Outcome::Closed);
-    const QString file = QDir(m_temp.path()).filePath(QStringLiteral("Relatorio.pdf"));
+    const QString file = reportPath();
 
     const QString info = run(QStringLiteral("pdfinfo"), {file});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size: +612 x 792 pts \\(letter\\)"))), qPrintable(info));
@@ -489,7 +507,7 @@ void tst_LotClosing::faultsLeaveTheLotOpen()
         QVERIFY(file.open(QIODevice::WriteOnly));
         qputenv("TMPDIR", plainFile.toUtf8());
     } else if (fault == QLatin1String("file")) {
-        QVERIFY(QDir(m_temp.path()).mkpath(QStringLiteral("Relatorio.pdf/x")));
+        QVERIFY(QDir(privateFolder()).mkpath(QStringLiteral("Relatorio.pdf/x")));
     } else {
         adminExec(QStringLiteral("create function kovar_mat.tst_recusa_relatorio() returns trigger language plpgsql as"
                                  " $$ begin if new.relatorio_aprovacao is not null then"
@@ -563,7 +581,8 @@ void tst_LotClosing::faultReachesTheErrorWindow()
 
 void tst_LotClosing::reportFileIsOverwritten()
 {
-    const QString file = QDir(m_temp.path()).filePath(QStringLiteral("Relatorio.pdf"));
+    const QString file = reportPath();
+    QVERIFY(QDir().mkpath(privateFolder()));
     {
         QFile old(file);
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -577,6 +596,55 @@ void tst_LotClosing::reportFileIsOverwritten()
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY(written.read(5) == "%PDF-");
     QVERIFY(written.size() < 200000);
+}
+
+// Another user's report left under the same name in the shared temporary folder: closing works,
+// writes its own report into the user's owner-only folder, owner-only, and never touches the other.
+void tst_LotClosing::foreignReportInTheSharedFolderIsLeftAlone()
+{
+    const QString foreign = QDir(m_temp.path()).filePath(QStringLiteral("Relatorio.pdf"));
+    const QByteArray foreignContent("relatório de outro usuário");
+    {
+        QFile file(foreign);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(foreignContent);
+    }
+    QVERIFY(QFile::setPermissions(foreign, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    // Run as root (as in CI) the file really belongs to someone else.
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(foreign).constData(), &before), 0);
+
+    Screen screen;
+    m_messages->answer(MessageResult::Yes);
+    QCOMPARE(screen.click(), LotClosingAction::Outcome::Closed);
+    QCOMPARE(storedState(), TestDatabase::instance().appUser() + QStringLiteral("|t|t"));
+
+    QFile left(foreign);
+    QVERIFY(left.open(QIODevice::ReadOnly));
+    QCOMPARE(left.readAll(), foreignContent);
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(foreign).constData(), &after), 0);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+
+    QCOMPARE(ClosingReportStore::reportFile(), reportPath());
+    struct stat folder {};
+    QCOMPARE(::lstat(QFile::encodeName(privateFolder()).constData(), &folder), 0);
+    QVERIFY(S_ISDIR(folder.st_mode));
+    QCOMPARE(folder.st_uid, ::geteuid());
+    QCOMPARE(folder.st_mode & 07777, mode_t(0700));
+    struct stat report {};
+    QCOMPARE(::lstat(QFile::encodeName(reportPath()).constData(), &report), 0);
+    QCOMPARE(report.st_mode & 07777, mode_t(0600));
+    QFile written(reportPath());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray content = written.readAll();
+    QVERIFY(content.startsWith("%PDF-"));
+    QCOMPARE(content.size(), admin(QStringLiteral("select length(relatorio_aprovacao) from kovar_mat.solicitacao_lote"
+                                                  " where id_solicitacao_lote = %1").arg(Lot)).toInt());
 }
 
 void tst_LotClosing::beforePrintMarks_data()

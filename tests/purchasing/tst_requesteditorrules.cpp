@@ -12,10 +12,13 @@
 
 #include <platform/db/field.h>
 #include <platform/db/query.h>
+#include <session/userfilefolder.h>
 #include <tests/support/testdatabase.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -411,18 +414,33 @@ void tst_RequestEditorRules::attachmentNames()
     QCOMPARE(AttachmentStore::safeBaseName(stored), base);
 }
 
+// The copy goes to the user's own folder, owner-only, under the attachment's name; a file of that
+// name that someone left in the shared temporary folder is neither read nor replaced.
 void tst_RequestEditorRules::temporaryCopyIsReplaced()
 {
     const QString name = QStringLiteral("kovar_tst_%1.txt").arg(QCoreApplication::applicationPid());
+    const QString foreign = QDir(QDir::tempPath()).filePath(name);
+    {
+        QFile file(foreign);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("de outro usuário");
+    }
+    const auto removeForeign = qScopeGuard([&] { QFile::remove(foreign); });
     const AttachmentStore::Outcome first = AttachmentStore::writeTemporaryCopy(QStringLiteral("../") + name, "primeiro");
     QVERIFY2(first.ok, qPrintable(first.message));
-    QCOMPARE(first.path, QDir(QDir::tempPath()).filePath(name));
+    QCOMPARE(first.path, QDir(kovar::session::UserFileFolder::path()).filePath(name));
+    QVERIFY(first.path != foreign);
+    QCOMPARE(QFileInfo(first.path).permissions() & QFileDevice::Permissions(0x0777),
+             QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser));
     const AttachmentStore::Outcome second = AttachmentStore::writeTemporaryCopy(name, "segundo");
     QVERIFY(second.ok);
     QFile copy(second.path);
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray("segundo"));
     copy.remove();
+    QFile left(foreign);
+    QVERIFY(left.open(QIODevice::ReadOnly));
+    QCOMPARE(left.readAll(), QByteArray("de outro usuário"));
 }
 
 void tst_RequestEditorRules::headlessStateFromConfiguration()

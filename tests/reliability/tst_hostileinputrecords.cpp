@@ -22,6 +22,7 @@
 #include <purchasing/tf_solicitacaocompralote.h>
 #include <purchasing/tf_solicitacaocompralotedetalhe.h>
 #include <session/helperroutines.h>
+#include <session/userfilefolder.h>
 #include <tests/framework/modalscript.h>
 #include <tests/purchasing/appsession.h>
 #include <tests/purchasing/editorfixture.h>
@@ -558,7 +559,7 @@ void tst_HostileInputRecords::attachmentCopyStaysInTheTemporaryFolder_data()
 }
 
 // A stored attachment name, as another client may have written it, never leads the viewing copy
-// out of the temporary folder, and the copy holds the content byte for byte.
+// out of the user's private folder, and the copy holds the content byte for byte.
 void tst_HostileInputRecords::attachmentCopyStaysInTheTemporaryFolder()
 {
     QFETCH(QString, text);
@@ -567,7 +568,7 @@ void tst_HostileInputRecords::attachmentCopyStaysInTheTemporaryFolder()
     QVERIFY2(outcome.ok, qPrintable(outcome.message));
     const auto removeCopy = qScopeGuard([&] { QFile::remove(outcome.path); });
     const QFileInfo copy(outcome.path);
-    QCOMPARE(copy.absoluteDir().canonicalPath(), QDir(QDir::tempPath()).canonicalPath());
+    QCOMPARE(copy.absoluteDir().canonicalPath(), QDir(kovar::session::UserFileFolder::path()).canonicalPath());
     QVERIFY(copy.fileName() != QLatin1String("..") && !copy.fileName().isEmpty());
     QFile file(outcome.path);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
 
@@ -45,6 +46,7 @@ private slots:
     void accountingPostingGoesToItsScreen_data();
     void accountingPostingGoesToItsScreen();
     void failingAccountingScreenStillClears();
+    void failingClearOutKeepsTheScreensError();
     void lostSessionPropagatesWithoutTheWindow();
     void realViolationReachesTheUserTranslated_data();
     void realViolationReachesTheUserTranslated();
@@ -235,6 +237,31 @@ void tst_TF_Erro::failingAccountingScreenStillClears()
     TF_Erro::setAccountingInconsistencyScreen([] { throw std::runtime_error("tela falhou"); });
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, F_Erro->Translate(nullptr, QStringLiteral("CTB_ONLINE")));
     QCOMPARE(m_host->scalar(QStringLiteral("select count(*) from kovar_fis.inconsistencia_contabilizacao")), QStringLiteral("0"));
+}
+
+// The screen fails, and so does the clear-out after it: the screen's error is the one that goes
+// on, the clear-out's is not put in its place.
+void tst_TF_Erro::failingClearOutKeepsTheScreensError()
+{
+    kovar::test::AdminConnection admin;
+    admin.exec(QStringLiteral("revoke execute on function kovar_fis.pkg_inconsistencia_contabil_zera_inconsistencia()"
+                              " from kovar_user"));
+    const auto restore = qScopeGuard([&] {
+        admin.exec(QStringLiteral("grant execute on function kovar_fis.pkg_inconsistencia_contabil_zera_inconsistencia()"
+                                  " to kovar_user"));
+        admin.exec(QStringLiteral("delete from kovar_fis.inconsistencia_contabilizacao_dados"));
+    });
+    m_host->exec(QStringLiteral("select kovar_fis.pkg_inconsistencia_contabil_registra(1, localtimestamp(0), 9, 'NF', '9', 'x')"));
+    TF_Erro::setAccountingInconsistencyScreen([] { throw std::runtime_error("tela falhou"); });
+    QString reported;
+    try {
+        F_Erro->Translate(nullptr, QStringLiteral("CTB_ONLINE"));
+    } catch (const std::exception &error) {
+        reported = QString::fromUtf8(error.what());
+    }
+    QCOMPARE(reported, QStringLiteral("tela falhou"));
+    // The clear-out did fail: the recorded row is still there.
+    QCOMPARE(m_host->scalar(QStringLiteral("select count(*) from kovar_fis.inconsistencia_contabilizacao")), QStringLiteral("1"));
 }
 
 void tst_TF_Erro::lostSessionPropagatesWithoutTheWindow()

@@ -1,5 +1,9 @@
 #include "bulkimport.h"
 
+#include "importfile.h"
+
+#include <purchasing/costobjectcheck.h>
+#include <purchasing/editorconfiguration.h>
 #include <purchasing/headlessrequesteditorstate.h>
 #include <purchasing/lotbrowserstatements.h>
 #include <purchasing/lotdetailstatements.h>
@@ -59,10 +63,25 @@ BulkImport::BulkImport(ImportOptions options)
 
 BulkImport::~BulkImport() = default;
 
+BulkImport::Summary BulkImport::run(const ImportFile &file, const Progress &progress)
+{
+    const DeliveryDateRule delivery(kovar::purchasing::EditorConfiguration::utilizaLeadTime() == 1);
+    const QString refusal = delivery.headerRefusal(file.hasColumn(QStringLiteral("previsao_entrega")));
+    if (!refusal.isEmpty()) {
+        m_summary = Summary{};
+        m_summary.lines = int(file.lines().size());
+        m_refusals.append({file.headerLine(), refusal});
+        return m_summary;
+    }
+    return run(file.lines(), progress);
+}
+
 BulkImport::Summary BulkImport::run(const QList<ImportLine> &lines, const Progress &progress)
 {
     m_summary = Summary{};
     m_summary.lines = int(lines.size());
+    // Read once for the whole file, as the editor reads it for each new request.
+    m_delivery = DeliveryDateRule(kovar::purchasing::EditorConfiguration::utilizaLeadTime() == 1);
     kovar::db::Database &database = kovar::db::Database::byAlias(alias());
     kovar::db::TransactionGuard transaction(database);
 
@@ -185,8 +204,8 @@ void BulkImport::enterLine(const ImportLine &line)
 
     r.fieldByName(QStringLiteral("CODIGO_MATERIAL"))->setAsInteger(line.material);
     r.fieldByName(QStringLiteral("QUANTIDADE"))->setAsFloat(line.quantidade);
-    if (line.previsaoEntrega.isValid())
-        r.fieldByName(QStringLiteral("PREVISAO_ENTREGA"))->setAsDateTime(line.previsaoEntrega.startOfDay());
+    if (!completeDelivery(line))
+        return;
     if (!line.observacao.isEmpty())
         r.setFieldValue(QStringLiteral("OBSERVACAO"), line.observacao);
     if (!line.marca.isEmpty())
@@ -205,6 +224,7 @@ void BulkImport::enterLine(const ImportLine &line)
         r.setFieldValue(QStringLiteral("CODIGO_GRUPO"), description.codigoGrupo);
         r.setFieldValue(QStringLiteral("GRUPO"), description.grupo);
     }
+    nameCostObject();
 
     // The editor's settings as its showing reads them, for this request.
     const auto editor = kovar::purchasing::HeadlessRequestEditorState::fromConfiguration(r);
@@ -220,6 +240,37 @@ void BulkImport::enterLine(const ImportLine &line)
     // first stored item, as they would after saving it in the editor.
     r.applyUpdates();
     r.commitUpdates();
+}
+
+// The delivery date as the editor gives it: the lead time's, or the line's own. A line that does
+// not fit is refused (and the request row dropped); returns whether it passed.
+bool BulkImport::completeDelivery(const ImportLine &line)
+{
+    Query &r = *m_solicitacao;
+    DeliveryDateRule::Line input;
+    input.requestDate = r.fieldValue(QStringLiteral("DATA")).toDateTime();
+    input.fileDate = line.previsaoEntrega;
+    if (m_delivery.leadTimeInUse())
+        input.leadTimeDays = kovar::purchasing::MaterialCheck::leadTimeDays(line.material);
+    const DeliveryDateRule::Verdict verdict = m_delivery.check(input);
+    if (!verdict.refusal.isEmpty()) {
+        r.cancel();
+        m_refusals.append({line.line, verdict.refusal});
+        return false;
+    }
+    r.fieldByName(QStringLiteral("PREVISAO_ENTREGA"))->setAsDateTime(verdict.date);
+    return true;
+}
+
+// The cost object's name beside its code, as the editor shows it once the code is typed (or taken
+// from the requester), which the approval-authority refusals quote.
+void BulkImport::nameCostObject()
+{
+    Query &r = *m_solicitacao;
+    const QVariant costObject = r.fieldValue(QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO"));
+    if (costObject.isNull())
+        return;
+    r.setFieldValue(QStringLiteral("DESC_OBJETO_CUSTO_ORCAMENTO"), kovar::purchasing::CostObjectCheck::descricao(costObject));
 }
 
 } // namespace kovar::tools

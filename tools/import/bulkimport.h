@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deliverydaterule.h"
 #include "importline.h"
 #include "importoptions.h"
 
@@ -17,6 +18,8 @@ class UpdateSql;
 }
 
 namespace kovar::tools {
+
+class ImportFile;
 
 // Enters the lines of an import file as the requests of one lot, each through the defaults and
 // save rules of a request edited in the request editor, on the session's connection
@@ -41,6 +44,9 @@ public:
     // Runs the import. Refusals of the lot or of lines are collected (see refusals()); a fault of
     // the database (DbError) rolls everything back and reaches the caller.
     Summary run(const QList<ImportLine> &lines, const Progress &progress = {});
+    // The same for a file read whole: its header is checked against the configuration first (a
+    // file without the delivery date is refused when the lead time is not in use).
+    Summary run(const ImportFile &file, const Progress &progress = {});
 
     const QList<LineRefusal> &refusals() const { return m_refusals; }
 
@@ -50,6 +56,8 @@ private:
     void refuseHeader(const QString &message) { m_refusals.append({0, message}); }
     void checkHeaderLookups();
     void enterLine(const ImportLine &line);
+    bool completeDelivery(const ImportLine &line);
+    void nameCostObject();
 
     ImportOptions m_options;
     std::unique_ptr<kovar::db::UpdateSql> m_updLote;
@@ -58,6 +66,7 @@ private:
     std::unique_ptr<kovar::db::Query> m_solicitacao;
     kovar::purchasing::RequestLotValues m_lotValues;
     kovar::purchasing::RequestSaveRules m_rules;
+    DeliveryDateRule m_delivery{false};
     QList<LineRefusal> m_refusals;
     Summary m_summary;
 };

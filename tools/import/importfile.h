@@ -23,6 +23,10 @@ public:
     static QStringList knownColumns();
     static QStringList requiredColumns();
 
+    // Whether the header names `column` (a known column's name), and the line the header is on.
+    bool hasColumn(const QString &column) const { return m_columns.contains(column); }
+    int headerLine() const { return m_headerLine; }
+
     const QList<ImportLine> &lines() const { return m_lines; }
     const QList<LineRefusal> &refusals() const { return m_refusals; }
     bool ok() const { return m_refusals.isEmpty(); }

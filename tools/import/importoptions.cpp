@@ -1,5 +1,9 @@
 #include "importoptions.h"
 
+#include "deliverydaterule.h"
+
+#include <platform/db/connectionstring.h>
+
 #include <QRegularExpression>
 
 namespace kovar::tools {
@@ -34,7 +38,10 @@ QString ImportOptions::usage()
         "previsao_entrega, observacao, marca, conta, objeto_custo) into an open lot (--lot) or into a\n"
         "new lot made from the other options, through the save rules of the request editor. Nothing\n"
         "is stored unless every line passes. Exit status: 0 stored (or checked, with --dry-run),\n"
-        "1 lines refused, 2 usage, file or connection error.\n");
+        "1 lines refused, 2 usage, file or connection error.\n"
+        "\n")
+        + DeliveryDateRule::columnRule()
+        + QStringLiteral("\n\nCONNINFO carries no password: libpq reads it from ~/.pgpass or PGPASSWORD.\n");
 }
 
 ImportOptions ImportOptions::parse(const QStringList &arguments)
@@ -64,6 +71,9 @@ ImportOptions ImportOptions::parse(const QStringList &arguments)
             options.dryRun = true;
         } else if (argument == QLatin1String("--db")) {
             options.conninfo = next();
+            const QString refusal = kovar::db::ConnectionString::commandLineRefusal(argument, options.conninfo);
+            if (!refusal.isEmpty())
+                throw UsageError(refusal);
         } else if (argument == QLatin1String("--lot")) {
             options.lot = codeOption(argument, next());
         } else if (argument == QLatin1String("--company")) {

@@ -60,7 +60,7 @@ int runImport(const ImportOptions &options)
 
     const bool showProgress = file.lines().size() > ProgressFrom && isatty(fileno(stderr));
     BulkImport import(options);
-    BulkImport::Summary summary = import.run(file.lines(), [&](int done, int total) {
+    BulkImport::Summary summary = import.run(file, [&](int done, int total) {
         if (showProgress && (done % 25 == 0 || done == total))
             std::fprintf(stderr, "\rchecking line %d of %d", done, total);
     });

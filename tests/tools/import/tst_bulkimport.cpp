@@ -54,6 +54,12 @@ private slots:
     void refusesANewLotWithAnUnknownWarehouse();
     void refusesAClosedLot();
     void refusesAnUnknownLotAsAUsageError();
+    void deliveryDateFollowsTheLeadTime_data();
+    void deliveryDateFollowsTheLeadTime();
+    void deliveryDateRequiredWithoutTheLeadTime_data();
+    void deliveryDateRequiredWithoutTheLeadTime();
+    void approvalRefusalsNameTheCostObject_data();
+    void approvalRefusalsNameTheCostObject();
 
 private:
     BulkImport::Summary import(const QByteArray &bytes, ImportOptions options, QList<LineRefusal> *refusals = nullptr);
@@ -93,7 +99,9 @@ void tst_BulkImport::cleanup()
     // Approval rules off, the unified chart and the groups' own stock accounts, as the rules'
     // own tests leave them.
     admin("update kovar_mat.parametro_materiais set ativar_alcadas_compras = 0 where codigo_empresa = 1");
-    admin("update kovar.config_kovar set plano_contas_unificado = 1, utiliza_grupo_contas = 0, utiliza_baixa_solicit_compra = 0");
+    admin("update kovar.config_kovar set plano_contas_unificado = 1, utiliza_grupo_contas = 0, utiliza_baixa_solicit_compra = 0,"
+          " utiliza_lead_time = 0");
+    admin(QStringLiteral("update kovar_mat.material set lead_time = null where codigo_material = %1").arg(Fx::MatLevelsA));
 }
 
 BulkImport::Summary tst_BulkImport::import(const QByteArray &bytes, ImportOptions options, QList<LineRefusal> *refusals)
@@ -307,6 +315,106 @@ void tst_BulkImport::refusesAnUnknownLotAsAUsageError()
     options.lot = 9929999;
     BulkImport bulk(options);
     QVERIFY_THROWS_EXCEPTION(kovar::tools::UsageError, bulk.run(ImportFile::read(csv({line(Fx::MatLevelsA)})).lines()));
+}
+
+void tst_BulkImport::deliveryDateFollowsTheLeadTime_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("refusal"); // empty: stored
+    // The lot's date 10/03/2026 plus the material's 7 days.
+    QTest::newRow("left empty: the lead time's date") << "" << "";
+    QTest::newRow("the lead time's own date") << "17/03/2026" << "";
+    QTest::newRow("another date")
+        << "20/03/2026"
+        << "previsao_entrega 20/03/2026 differs from the delivery date that the lead time sets, 17/03/2026 "
+           "(the request date 10/03/2026 plus 7 days of the material's lead time): leave it empty";
+}
+
+// With the lead time in use the editor sets the delivery date and lets nobody type it.
+void tst_BulkImport::deliveryDateFollowsTheLeadTime()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, refusal);
+    admin("update kovar.config_kovar set utiliza_lead_time = 1");
+    admin(QStringLiteral("update kovar_mat.material set lead_time = 7 where codigo_material = %1").arg(Fx::MatLevelsA));
+    ImportOptions options;
+    options.lot = OpenLot;
+    QList<LineRefusal> refusals;
+    const auto summary = import(csv({line(Fx::MatLevelsA, QStringLiteral("1"), date)}), options, &refusals);
+    if (refusal.isEmpty()) {
+        QVERIFY2(refusals.isEmpty(), qPrintable(refusals.value(0).text()));
+        QCOMPARE(summary.stored, 1);
+        QCOMPARE(kovar::test::scalar(m_admin, "select previsao_entrega from kovar_mat.solicitacao_compra"
+                                              " where id_solicitacao_lote = 9920001"),
+                 QStringLiteral("2026-03-17 00:00:00"));
+    } else {
+        QCOMPARE(refusals.size(), 1);
+        QCOMPARE(refusals.first().text(), QStringLiteral("line 2: ") + refusal);
+        QCOMPARE(summary.stored, 0);
+    }
+}
+
+void tst_BulkImport::deliveryDateRequiredWithoutTheLeadTime_data()
+{
+    const QString rule = QStringLiteral("the lead time is not in use (UTILIZA_LEAD_TIME = 0), so every line gives its "
+                                        "delivery date as dd/mm/yyyy");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("the column is missing")
+        << QStringLiteral("material;quantidade\n%1;1\n").arg(Fx::MatLevelsA)
+        << QStringLiteral("line 1: the column \"previsao_entrega\" is required: ") + rule;
+    QTest::newRow("a line leaves it empty")
+        << QStringLiteral("material;quantidade;previsao_entrega\n%1;1;20/03/2026\n%1;1;\n").arg(Fx::MatLevelsA)
+        << QStringLiteral("line 3: previsao_entrega is empty: ") + rule;
+}
+
+void tst_BulkImport::deliveryDateRequiredWithoutTheLeadTime()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, refusal);
+    ImportOptions options;
+    options.lot = OpenLot;
+    const ImportFile read = ImportFile::read(file.toUtf8());
+    QVERIFY2(read.ok(), qPrintable(read.refusals().value(0).text()));
+    BulkImport bulk(options);
+    const auto summary = bulk.run(read);
+    QCOMPARE(bulk.refusals().size(), 1);
+    QCOMPARE(bulk.refusals().first().text(), refusal);
+    QCOMPARE(summary.stored, 0);
+    QCOMPARE(count("select count(*) from kovar_mat.solicitacao_compra where id_solicitacao_lote = 9920001"), 0);
+}
+
+void tst_BulkImport::approvalRefusalsNameTheCostObject_data()
+{
+    const QString cannot = QStringLiteral("Este item não pode ser incluído na solicitação de compras porque ");
+    const QString diverges = QStringLiteral(" diverge da regra dos ítens já incluídos!");
+    QTest::addColumn<int>("costObject");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no rules for the cost object")
+        << int(Fx::CostWithoutRules)
+        << cannot + "não possui Regras de Alçada de compras tipo \"Aplicação Direta\" para o \rObjeto de Custo: 9009 - SEM REGRAS";
+    QTest::newRow("levels differ from the first line's")
+        << int(Fx::CostLevelsOther) << cannot + "a Regra de Alçada para o Objeto de Custo 9003 - REGRAS OUTRAS" + diverges;
+    QTest::newRow("value rules differ from the first line's")
+        << int(Fx::CostByValue) << cannot + "a Regra de Alçada (POR VALOR) para o Objeto de Custo 9004 - REGRAS POR VALOR" + diverges;
+}
+
+// The rules fixture's direct-application lot, whose stored request is charged to a cost object
+// with rules: the imported line is refused with the cost object's code and name, as the editor
+// shows them.
+void tst_BulkImport::approvalRefusalsNameTheCostObject()
+{
+    QFETCH(int, costObject);
+    QFETCH(QString, message);
+    admin("update kovar_mat.parametro_materiais set ativar_alcadas_compras = 1 where codigo_empresa = 1");
+    ImportOptions options;
+    options.lot = Fx::LotDirect;
+    const QString file = QStringLiteral("material;quantidade;previsao_entrega;conta;objeto_custo\n%1;1;20/03/2026;3101;%2\n")
+                             .arg(Fx::MatLevelsA).arg(costObject);
+    QList<LineRefusal> refusals;
+    import(file.toUtf8(), options, &refusals);
+    QVERIFY2(refusals.size() == 1, qPrintable(refusals.value(0).text() + QLatin1Char('\n') + refusals.value(1).text()));
+    QCOMPARE(refusals.first().text(), QStringLiteral("line 2: ") + message);
 }
 
 QTEST_GUILESS_MAIN(tst_BulkImport)

@@ -1,5 +1,6 @@
 #include <tools/import/importoptions.h>
 
+#include <QProcess>
 #include <QTest>
 
 using kovar::tools::ImportOptions;
@@ -13,6 +14,9 @@ private slots:
     void readsANewLotsHeader();
     void refusesUsage_data();
     void refusesUsage();
+    void usageSaysWhenTheDeliveryDateIsRequired();
+    void programRefusesAPasswordInItsDatabase_data();
+    void programRefusesAPasswordInItsDatabase();
 };
 
 void tst_ImportOptions::readsANewLotsHeader()
@@ -49,6 +53,14 @@ void tst_ImportOptions::refusesUsage_data()
                                               << "--lot adds to an existing lot, whose header stays as it is: leave out --warehouse";
     QTest::newRow("no database") << QStringList{"a.csv", "--lot", "4"}
                                  << "no database: give --db CONNINFO (./kovar import gives the demo database)";
+    const QString password = QStringLiteral("--db must not carry a password: a command line can be read by every user of "
+                                            "the machine. Put it in ~/.pgpass or PGPASSWORD");
+    // The probe is put in at run time, so that the source holds no password the secrets check would flag.
+    const QString probe = QStringLiteral("segredo");
+    QTest::newRow("password keyword in --db") << QStringList{"a.csv", "--lot", "4", "--db", QStringLiteral("host=x password=%1").arg(probe)}
+                                              << password;
+    QTest::newRow("password in a --db= URI") << QStringList{"a.csv", "--lot", "4", QStringLiteral("--db=postgresql://joao:") + probe + QStringLiteral("@x/kovar")}
+                                             << password;
 }
 
 void tst_ImportOptions::refusesUsage()
@@ -61,6 +73,44 @@ void tst_ImportOptions::refusesUsage()
     } catch (const UsageError &error) {
         QCOMPARE(error.message(), message);
     }
+}
+
+void tst_ImportOptions::usageSaysWhenTheDeliveryDateIsRequired()
+{
+    const QString usage = ImportOptions::usage();
+    QVERIFY2(usage.contains(QStringLiteral("with the lead time in use (UTILIZA_LEAD_TIME = 1) it is the\n"
+                                           "request date plus the material's lead time")),
+             qPrintable(usage));
+    QVERIFY2(usage.contains(QStringLiteral("Without the lead time the column is required and every line gives the date.")),
+             qPrintable(usage));
+    // A password given with the connection string is no option at all.
+    QVERIFY(usage.contains(QStringLiteral("CONNINFO carries no password")));
+    // An accepted connection string without a password.
+    QCOMPARE(ImportOptions::parse({"a.csv", "--lot", "4", "--db", "host=x password='' user=joao"}).conninfo,
+             QStringLiteral("host=x password='' user=joao"));
+}
+
+void tst_ImportOptions::programRefusesAPasswordInItsDatabase_data()
+{
+    QTest::addColumn<QString>("conninfo");
+    const QString probe = QStringLiteral("segredo");
+    QTest::newRow("keyword") << QStringLiteral("host=/nao/existe dbname=kovar password=%1").arg(probe);
+    QTest::newRow("URI") << QStringLiteral("postgresql://joao:") + probe + QStringLiteral("@localhost/kovar");
+}
+
+// The program stops at once, as the host does: usage status, the reason, and the password nowhere.
+void tst_ImportOptions::programRefusesAPasswordInItsDatabase()
+{
+    QFETCH(QString, conninfo);
+    QProcess import;
+    import.start(QStringLiteral(KOVAR_IMPORT_PATH), {QStringLiteral("a.csv"), QStringLiteral("--lot"), QStringLiteral("4"),
+                                                     QStringLiteral("--db"), conninfo});
+    QVERIFY(import.waitForFinished(30000));
+    const QString errors = QString::fromLocal8Bit(import.readAllStandardError());
+    QCOMPARE(import.exitCode(), 2);
+    QVERIFY2(errors.startsWith(QStringLiteral("kovar-import: --db must not carry a password")), qPrintable(errors));
+    QVERIFY(!errors.contains(QLatin1String("segredo")));
+    QVERIFY(import.readAllStandardOutput().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_ImportOptions)

@@ -1,0 +1,131 @@
+-- The inconsistencies that a failed posting to accounting records survive the posting's failure:
+-- kovar_fis.pkg_inconsistencia_contabil_registra writes them over a loopback dblink connection,
+-- in a transaction of its own. Needs the server's contrib package (dblink) and a superuser to
+-- apply; the server must let the database's owner in over its Unix socket without a password
+-- (db/README.md, "Loopback writes").
+
+create schema kovar_loopback;
+create extension dblink schema kovar_loopback;
+revoke all on schema kovar_loopback from public;
+revoke execute on all functions in schema kovar_loopback from public;
+
+-- A value of a libpq connection string, quoted: between single quotes, with its quotes and
+-- backslashes escaped.
+create function kovar_fis.valor_conexao(p_valor text) returns text
+language sql immutable
+as $$
+  select '''' || replace(replace(p_valor, '\', '\\'), '''', '\''') || ''''
+$$;
+
+-- The connection string of a loopback connection to this database as the current role (inside
+-- the package: its owner). It goes over the server's first Unix socket, where the server lets the
+-- owner in without a password (peer or trust in pg_hba.conf); a server without a socket is
+-- reached over TCP on the local host, with the password from the ~/.pgpass of the account the
+-- server runs under. No password is ever part of the string (db/README.md, "Loopback writes").
+create function kovar_fis.conexao_loopback() returns text
+language sql stable
+as $$
+  select concat_ws(' ',
+           'host=' || kovar_fis.valor_conexao(coalesce(
+             nullif(btrim(split_part(current_setting('unix_socket_directories'), ',', 1), ' "'), ''),
+             'localhost')),
+           'port=' || kovar_fis.valor_conexao(current_setting('port')),
+           'dbname=' || kovar_fis.valor_conexao(current_database()),
+           'user=' || kovar_fis.valor_conexao(current_user),
+           'application_name=kovar_loopback')
+$$;
+
+-- A posting to accounting calls this for every inconsistency it finds, before it raises its
+-- error (whose message carries CTB_ONLINE). That error undoes the posting's statement (and the
+-- caller may roll back its whole transaction), so the row is written over a loopback connection
+-- in a transaction of its own, as the suite's server does with an autonomous transaction: it is
+-- there for grava_inconsistencia whatever becomes of the posting. The row carries the calling
+-- session's id, as the loopback is a session of its own.
+create or replace function kovar_fis.pkg_inconsistencia_contabil_registra(
+  p_codigo_empresa double precision, p_data timestamp, p_chave double precision,
+  p_especie text, p_documento text, p_descricao_erro text)
+returns void
+language plpgsql volatile security definer set search_path = pg_catalog, pg_temp
+as $$
+declare
+  v_insert text;
+begin
+  -- Values as quoted literals; the date in ISO form, which every DateStyle reads alike.
+  v_insert := format('insert into kovar_fis.inconsistencia_contabil_pendente'
+                     ' (sessao, codigo_empresa, data, chave, especie, documento, descricao_erro)'
+                     ' values (%L, %L, %L::timestamp, %L, %L, %L, %L)',
+                     kovar.sessao_id(), p_codigo_empresa::integer,
+                     to_char(p_data, 'YYYY-MM-DD HH24:MI:SS.US'), p_chave::bigint,
+                     p_especie, p_documento, p_descricao_erro);
+  perform kovar_loopback.dblink_exec(kovar_fis.conexao_loopback(), v_insert, true);
+exception
+  when sqlclient_unable_to_establish_sqlconnection then
+    raise exception 'A inconsistência contábil não pôde ser registrada: o servidor recusou a conexão de retorno (dblink) ao banco.'
+      using detail = sqlerrm,
+            hint = 'The server must let the owner of the suite database in over its Unix socket without a password (db/README.md, "Loopback writes").';
+end;
+$$;
+
+-- Takes pending rows of a session away over the loopback, as they were written: no transaction of a
+-- caller ever deletes (or locks) them, so a caller that rolls back after the error window cannot
+-- bring them back for a later error, and a loopback never waits for its own caller. Only the
+-- package's routines call it.
+create function kovar_fis.inconsistencia_contabil_pendente_remove(p_sessao text, p_ids bigint[])
+returns void
+language plpgsql volatile security definer set search_path = pg_catalog, pg_temp
+as $$
+begin
+  if p_ids is null or cardinality(p_ids) = 0 then
+    return;
+  end if;
+  perform kovar_loopback.dblink_exec(kovar_fis.conexao_loopback(),
+    format('delete from kovar_fis.inconsistencia_contabil_pendente where sessao = %L and id = any (%L::bigint[])',
+           p_sessao, p_ids), true);
+end;
+$$;
+
+-- Records the inconsistencies that the failed posting of this session left pending, so that
+-- kovar_fis.inconsistencia_contabilizacao shows them (in the caller's transaction); the pending
+-- rows go at once. Returns how many were recorded.
+create or replace function kovar_fis.pkg_inconsistencia_contabil_grava_inconsistencia() returns integer
+language plpgsql volatile security definer set search_path = pg_catalog, pg_temp
+as $$
+declare
+  v_sessao text := kovar.sessao_id();
+  v_ids    bigint[];
+begin
+  select array_agg(p.id order by p.id) into v_ids
+    from kovar_fis.inconsistencia_contabil_pendente p
+   where p.sessao = v_sessao;
+  if v_ids is null then
+    return 0;
+  end if;
+  insert into kovar_fis.inconsistencia_contabilizacao_dados
+         (sessao, codigo_empresa, data, chave, especie, documento, descricao_erro)
+  select v_sessao, p.codigo_empresa, p.data, p.chave, p.especie, p.documento, p.descricao_erro
+    from kovar_fis.inconsistencia_contabil_pendente p
+   where p.id = any (v_ids)
+   order by p.id;
+  perform kovar_fis.inconsistencia_contabil_pendente_remove(v_sessao, v_ids);
+  return cardinality(v_ids);
+end;
+$$;
+
+-- Clears the recorded and the pending inconsistencies of this session.
+create or replace function kovar_fis.pkg_inconsistencia_contabil_zera_inconsistencia() returns void
+language plpgsql volatile security definer set search_path = pg_catalog, pg_temp
+as $$
+declare
+  v_sessao text := kovar.sessao_id();
+begin
+  perform kovar_fis.inconsistencia_contabil_pendente_remove(v_sessao,
+    (select array_agg(p.id) from kovar_fis.inconsistencia_contabil_pendente p where p.sessao = v_sessao));
+  delete from kovar_fis.inconsistencia_contabilizacao_dados where sessao = v_sessao;
+end;
+$$;
+
+-- New functions are everyone's until revoked. The loopback's connection string names the server's
+-- socket: it is the owner's business.
+revoke execute on function kovar_fis.valor_conexao(text), kovar_fis.conexao_loopback(),
+                           kovar_fis.inconsistencia_contabil_pendente_remove(text, bigint[]) from public;
+grant execute on function kovar_fis.valor_conexao(text) to kovar_user;
