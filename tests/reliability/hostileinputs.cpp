@@ -133,7 +133,8 @@ QList<HostileInput> build()
           {QStringLiteral("lot description"), QStringLiteral("ATENÇÃO! Não foi informada a descrição da Solicitação.")},
           {QStringLiteral("lookup account"), QStringLiteral("left")},
           {QStringLiteral("import previsao_entrega"),
-           QStringLiteral("A data de solicitação (10/03/2026)\rnão pode ser maior do que a\rdata prevista para entrega ().")}}},
+           QStringLiteral("previsao_entrega is empty: the lead time is not in use (UTILIZA_LEAD_TIME = 0), so every "
+                          "line gives its delivery date as dd/mm/yyyy")}}},
     };
 }
 
