@@ -84,13 +84,28 @@ int ColumnWidth::bound(const QFontMetrics &cells)
     return MaxCharacters * cells.horizontalAdvance(QLatin1Char('0')) + Padding;
 }
 
+// Measuring a text is what costs (a grid is sized on every search): only the values with the most
+// characters can be the widest, so only those are measured.
+std::vector<const QString *> ColumnWidth::longestValues(const QStringList &values)
+{
+    std::vector<const QString *> longest;
+    longest.reserve(values.size());
+    for (const QString &value : values)
+        longest.push_back(&value);
+    const auto count = std::min<std::size_t>(longest.size(), MeasuredValues);
+    std::partial_sort(longest.begin(), longest.begin() + count, longest.end(),
+                      [](const QString *a, const QString *b) { return a->size() > b->size(); });
+    longest.resize(count);
+    return longest;
+}
+
 ColumnWidth::Verdict ColumnWidth::of(const Column &column, const QFontMetrics &cells, const QFontMetrics &titles)
 {
     const int digit = cells.horizontalAdvance(QLatin1Char('0'));
     int width = std::max(characters(column), MinCharacters) * digit + Padding;
     // The declared length counts characters of an average width; a name in capitals is wider.
-    for (const QString &value : column.values)
-        width = std::max(width, cells.horizontalAdvance(value) + Padding);
+    for (const QString *value : longestValues(column.values))
+        width = std::max(width, cells.horizontalAdvance(*value) + Padding);
     width = std::min(width, bound(cells));
     // A title always shows whole: it is short, and tells the user what the column holds.
     width = std::max(width, titles.horizontalAdvance(column.caption) + Padding);

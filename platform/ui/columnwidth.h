@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace kovar::ui {
 
 // How wide a grid column created from a query's field starts: as wide as the field's display
@@ -48,6 +50,11 @@ public:
     // The field's display width in characters (0 when the field tells none, as an unlimited text).
     static int characters(const Column &column);
     static bool isText(db::DataType type);
+
+private:
+    // How many of a column's values, those with the most characters, are measured.
+    static constexpr std::size_t MeasuredValues = 16;
+    static std::vector<const QString *> longestValues(const QStringList &values);
 };
 
 } // namespace kovar::ui

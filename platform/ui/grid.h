@@ -87,8 +87,9 @@ public:
     // The whole text of a cell that its column cuts; empty when the text fits.
     QString cutText(const QModelIndex &index) const;
 
-    // At most this many rows are read to size the columns.
-    static constexpr int SizingRows = 1000;
+    // At most this many rows are read to size the columns: about two screens of a dialog, as the
+    // sizing runs again on every search.
+    static constexpr int SizingRows = 50;
 
     // Moves the current cell one visible column to the right, from the last back to the first.
     void moveToNextColumn();
