@@ -361,12 +361,12 @@ QStringList listStatement(const QStringList &lotSelect)
 
 QStringList LotBrowserStatements::mainTable()
 {
-    return listStatement(lotSelectGrouped());
+    return listStatement(lotSelectPerLot());
 }
 
-QStringList LotBrowserStatements::mainTableCountedPerLot()
+QStringList LotBrowserStatements::mainTableGrouped()
 {
-    return listStatement(lotSelectPerLot());
+    return listStatement(lotSelectGrouped());
 }
 
 QStringList LotBrowserStatements::empresa()

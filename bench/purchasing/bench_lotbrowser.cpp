@@ -243,28 +243,28 @@ int main(int argc, char **argv)
 
         kovar::db::Query &mainTable = *screen.MainTable();
         const BareStatement bare = bareStatement(kovar::purchasing::LotBrowserStatements::mainTable(), mainTable);
-        const BareStatement perLot =
-            bareStatement(kovar::purchasing::LotBrowserStatements::mainTableCountedPerLot(), mainTable);
+        const BareStatement grouped =
+            bareStatement(kovar::purchasing::LotBrowserStatements::mainTableGrouped(), mainTable);
         const QDate today = mainTable.paramByName("data_final").value().toDate();
         std::printf("company %d, period %s .. %s, %d runs\n", options.company,
                     qPrintable(mainTable.paramByName("data_inicial").value().toString()),
                     qPrintable(today.toString(Qt::ISODate)), options.runs);
 
         // 1. One grouped pass against a subquery per lot, bare, alternating.
-        const bool sameRows = rowsOf(bareConn, bare) == rowsOf(bareConn, perLot);
+        const bool sameRows = rowsOf(bareConn, bare) == rowsOf(bareConn, grouped);
         int groupedRows = 0, perLotRows = 0;
         for (int i = 0; i < 2; ++i) {
-            timeBare(bareConn, perLot, &perLotRows);
-            timeBare(bareConn, bare, &groupedRows);
+            timeBare(bareConn, bare, &perLotRows);
+            timeBare(bareConn, grouped, &groupedRows);
         }
         std::vector<double> groupedTimes, perLotTimes;
         for (int i = 0; i < options.runs; ++i) {
             if (i % 2 == 0) {
-                perLotTimes.push_back(timeBare(bareConn, perLot, &perLotRows));
-                groupedTimes.push_back(timeBare(bareConn, bare, &groupedRows));
+                perLotTimes.push_back(timeBare(bareConn, bare, &perLotRows));
+                groupedTimes.push_back(timeBare(bareConn, grouped, &groupedRows));
             } else {
-                groupedTimes.push_back(timeBare(bareConn, bare, &groupedRows));
-                perLotTimes.push_back(timeBare(bareConn, perLot, &perLotRows));
+                groupedTimes.push_back(timeBare(bareConn, grouped, &groupedRows));
+                perLotTimes.push_back(timeBare(bareConn, bare, &perLotRows));
             }
         }
         std::printf("\nlot counters, bare statements over libpq, medians:\n");

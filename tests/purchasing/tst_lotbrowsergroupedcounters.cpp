@@ -186,7 +186,7 @@ void tst_LotBrowserGroupedCounters::sameRowsAsCountedPerLot()
     QFETCH(Filter, filter);
     QFETCH(int, atLeastRows);
 
-    compare(LotBrowserStatements::mainTable(), LotBrowserStatements::mainTableCountedPerLot(), filter,
+    compare(LotBrowserStatements::mainTableGrouped(), LotBrowserStatements::mainTable(), filter,
             QStringLiteral("numero_solicitacao"));
 
     // A filter meant to list rows must list some, or the comparison would prove nothing.
@@ -214,8 +214,8 @@ void tst_LotBrowserGroupedCounters::sameRowsSortedByTitle()
 
     for (const Filter &filter : {Filter{LotFixture::Company, "2001-03-01", "2001-03-31", 1, "SSSSSS"},
                                  Filter{0, "1990-01-01", "2100-12-31", 0, "SSNSNN"}}) {
-        compare(StatementMarkers::sortedForList(LotBrowserStatements::mainTable(), field, direction),
-                StatementMarkers::sortedForList(LotBrowserStatements::mainTableCountedPerLot(), field, direction),
+        compare(StatementMarkers::sortedForList(LotBrowserStatements::mainTableGrouped(), field, direction),
+                StatementMarkers::sortedForList(LotBrowserStatements::mainTable(), field, direction),
                 filter, field);
         if (QTest::currentTestFailed())
             return;
@@ -225,14 +225,15 @@ void tst_LotBrowserGroupedCounters::sameRowsSortedByTitle()
 // The list keeps its head, its sort and the markers at the end that the title sorts edit.
 void tst_LotBrowserGroupedCounters::statementKeepsItsMarkers()
 {
-    const QStringList sql = LotBrowserStatements::mainTable();
-    QCOMPARE(sql.first(), QStringLiteral("/*prg# 2073*/"));
-    QCOMPARE(sql.mid(sql.size() - 3), (QStringList{StatementMarkers::whereMarker(), StatementMarkers::orderByMarker(),
-                                                   QStringLiteral("ORDER BY 5 desc")}));
-    QCOMPARE(sql.count(StatementMarkers::whereMarker()), 1);
-    QCOMPARE(sql.count(StatementMarkers::orderByMarker()), 1);
+    for (const QStringList &sql : {LotBrowserStatements::mainTable(), LotBrowserStatements::mainTableGrouped()}) {
+        QCOMPARE(sql.first(), QStringLiteral("/*prg# 2073*/"));
+        QCOMPARE(sql.mid(sql.size() - 3), (QStringList{StatementMarkers::whereMarker(), StatementMarkers::orderByMarker(),
+                                                       QStringLiteral("ORDER BY 5 desc")}));
+        QCOMPARE(sql.count(StatementMarkers::whereMarker()), 1);
+        QCOMPARE(sql.count(StatementMarkers::orderByMarker()), 1);
+    }
     // One pass: no subquery correlated with the lot row.
-    QVERIFY(!sql.join(QLatin1Char('\n')).contains(QLatin1String("LATERAL")));
+    QVERIFY(!LotBrowserStatements::mainTableGrouped().join(QLatin1Char('\n')).contains(QLatin1String("LATERAL")));
 }
 
 QTEST_GUILESS_MAIN(tst_LotBrowserGroupedCounters)
