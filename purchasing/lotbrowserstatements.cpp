@@ -206,8 +206,9 @@ QStringList looseSelect()
     return sql;
 }
 
-// The select list of a lot row up to its counters, which the two forms of the lot select share.
-QStringList lotColumns()
+// The select list of a lot row up to its counters, which the two forms of the lot select share;
+// the representative request's columns come from `first` and the materials from `sc`.
+QStringList lotColumns(const QString &first)
 {
     return {QStringLiteral("SELECT sl.id_solicitacao_lote,"),
             QStringLiteral("       sl.codigo_empresa,"),
@@ -223,21 +224,22 @@ QStringList lotColumns()
             QStringLiteral("       sc.materiais,"),
             QStringLiteral("       sl.data_fechamento,"),
             QStringLiteral("       sl.usuario_fechamento,"),
-            QStringLiteral("       sc.data_aprovacao,"),
-            QStringLiteral("       sc.usuario_aprovacao,"),
+            QStringLiteral("       %1.data_aprovacao,").arg(first),
+            QStringLiteral("       %1.usuario_aprovacao,").arg(first),
             QStringLiteral("       sl.data_criacao,"),
             QStringLiteral("       sl.usuario_criacao,"),
-            QStringLiteral("       sc.ordem_compra,"),
-            QStringLiteral("       coalesce(sc.aprovado, 'I') aprovado,"),
-            QStringLiteral("       sc.data_baixa,"),
-            QStringLiteral("       sc.numero_processo,"),
+            QStringLiteral("       %1.ordem_compra,").arg(first),
+            QStringLiteral("       coalesce(%1.aprovado, 'I') aprovado,").arg(first),
+            QStringLiteral("       %1.data_baixa,").arg(first),
+            QStringLiteral("       %1.numero_processo,").arg(first),
             QStringLiteral("       e.razao_social,"),
             QStringLiteral("       sl.codigo_almoxarifado,"),
             QStringLiteral("       a.nome descricao_almoxarifado,"),
             QStringLiteral("       sl.codigo_funcionario,"),
             QStringLiteral("       f.nome nome_funcionario,"),
             QStringLiteral("       sl.sequencial_ordem_servico,"),
-            QStringLiteral("       sl.uso_interno,")};
+            QStringLiteral("       sl.uso_interno,"),
+            QStringLiteral("       sc.quantidade_solicitacao,")};
 }
 
 // The select list of a lot row after its counters.
@@ -252,81 +254,73 @@ QStringList lotTrailingColumns()
             QStringLiteral("  JOIN kovar_fis.empresa e ON e.codigo_empresa = sl.codigo_empresa")};
 }
 
-// What the counters sc hold besides the counts: the representative request (the first of the lot
-// by its number) and the lot's materials, over the numbered request rows r.
-QStringList representativeColumns(const QString &indent)
+// The lot's materials in request-number order over the request rows r (nome_material and the
+// number order given by `order`), as one text.
+QString materials(const QString &indent, const QString &order)
 {
-    return {indent + QStringLiteral("max(CASE WHEN r.rn = 1 THEN r.aprovado END) aprovado,"),
-            indent + QStringLiteral("max(CASE WHEN r.rn = 1 THEN r.ordem_compra END) ordem_compra,"),
-            indent + QStringLiteral("max(CASE WHEN r.rn = 1 THEN r.data_baixa END) data_baixa,"),
-            indent + QStringLiteral("max(CASE WHEN r.rn = 1 THEN r.numero_processo END) numero_processo,"),
-            indent + QStringLiteral("max(CASE WHEN r.rn = 1 THEN r.data_aprovacao END) data_aprovacao,"),
-            indent + QStringLiteral("max(CASE WHEN r.rn = 1 THEN r.autorizante END) usuario_aprovacao,"),
-            indent + QStringLiteral("replace(CAST(string_agg(concat(r.codigo_material, '-', r.nome_material, ';', chr(13)), ','"),
-            indent + QStringLiteral("                        ORDER BY r.rn) AS varchar(2000)), ',', '') materiais")};
+    return indent + QStringLiteral("replace(CAST(string_agg(concat(r.codigo_material, '-', r.nome_material, ';', chr(13)), ','")
+           + QLatin1Char('\n') + indent
+           + QStringLiteral("                        ORDER BY %1) AS varchar(2000)), ',', '') materiais").arg(order);
 }
 
-// The request columns that the counters read, numbered within their lot by request number.
-QStringList numberedRequestColumns(const QString &indent)
+// The joins and conditions that end the lot select, the situation read from the lot's first
+// request `first`.
+QStringList lotConditions(const QString &first)
 {
-    return {indent + QStringLiteral("x.aprovado, x.ordem_compra, x.data_baixa, x.numero_processo,"),
-            indent + QStringLiteral("x.data_aprovacao, x.autorizante, x.codigo_material, m.nome nome_material,"),
-            indent + QStringLiteral("row_number() OVER (PARTITION BY x.id_solicitacao_lote"),
-            indent + QStringLiteral("                   ORDER BY x.ano_solicitacao, x.numero_solicitacao) rn")};
-}
-
-// The joins and conditions that end the lot select, the situation read from the counters sc.
-QStringList lotConditions()
-{
-    const QString sc = QStringLiteral("sc");
     return {QStringLiteral("  LEFT JOIN kovar_mat.almoxarifado a"),
             QStringLiteral("         ON a.codigo_almoxarifado = sl.codigo_almoxarifado AND a.codigo_empresa = sl.codigo_empresa"),
             QStringLiteral("  LEFT JOIN kovar_rh.funcionario f ON f.codigo_funcionario = sl.codigo_funcionario"),
             QStringLiteral(" WHERE ") + CompanyCondition.arg(QStringLiteral("sl")),
             QStringLiteral("   AND ") + PeriodCondition.arg(QStringLiteral("sl.data_solicitacao")),
             QStringLiteral("   /* filtro situacao */"),
-            QStringLiteral("   AND (   (:aguardando = 'S' AND %1)").arg(LotBrowserStatements::lotCondition(Situation::AwaitingApproval, sc)),
-            QStringLiteral("        OR (:aprovada = 'S' AND %1)").arg(LotBrowserStatements::lotCondition(Situation::Approved, sc)),
-            QStringLiteral("        OR (:nao_aprovada = 'S' AND %1)").arg(LotBrowserStatements::lotCondition(Situation::Rejected, sc)),
-            QStringLiteral("        OR (:em_compra = 'S' AND %1)").arg(LotBrowserStatements::lotCondition(Situation::InPurchasing, sc)),
-            QStringLiteral("        OR (:comprada = 'S' AND %1)").arg(LotBrowserStatements::lotCondition(Situation::Bought, sc)),
-            QStringLiteral("        OR (:incompleta = 'S' AND sc.aprovado IS NULL))")};
+            QStringLiteral("   AND (   (:aguardando = 'S' AND %1)").arg(LotBrowserStatements::lotCondition(Situation::AwaitingApproval, first)),
+            QStringLiteral("        OR (:aprovada = 'S' AND %1)").arg(LotBrowserStatements::lotCondition(Situation::Approved, first)),
+            QStringLiteral("        OR (:nao_aprovada = 'S' AND %1)").arg(LotBrowserStatements::lotCondition(Situation::Rejected, first)),
+            QStringLiteral("        OR (:em_compra = 'S' AND %1)").arg(LotBrowserStatements::lotCondition(Situation::InPurchasing, first)),
+            QStringLiteral("        OR (:comprada = 'S' AND %1)").arg(LotBrowserStatements::lotCondition(Situation::Bought, first)),
+            QStringLiteral("        OR (:incompleta = 'S' AND %1.aprovado IS NULL))").arg(first)};
 }
 
-// The lots of the list with their counters from one grouped pass over the requests of the
-// period's lots: the requests are read, numbered and counted once for all the lots together.
-// A lot without requests finds no counter row and shows 0 in every count.
-QStringList lotSelectGrouped()
+// The lots of the list. A lot's situation is that of its first request by number, which one step
+// of its own index gives; only the lots that the situation boxes let through have their requests
+// counted and their materials listed, since counting every lot of the period and dropping the
+// others afterwards did that work for nothing on nearly half of them. A lot without requests has
+// no first request (shown as incomplete) and counts 0 everywhere.
+QStringList lotSelect()
 {
-    QStringList sql = lotColumns();
-    sql << QStringLiteral("       coalesce(sc.quantidade_solicitacao, 0) quantidade_solicitacao,");
+    const QString first = QStringLiteral("fr");
+    QStringList sql = lotColumns(first);
     for (Situation situation : AllSituations)
-        sql << QStringLiteral("       coalesce(sc.%1, 0) %1,").arg(counterColumn(situation));
+        sql << QStringLiteral("       sc.%1,").arg(counterColumn(situation));
     sql << lotTrailingColumns()
-        << QStringLiteral("  LEFT JOIN (")
-        << QStringLiteral("       SELECT r.id_solicitacao_lote,")
-        << QStringLiteral("              count(*) quantidade_solicitacao,");
+        << QStringLiteral("  LEFT JOIN LATERAL (")
+        << QStringLiteral("       SELECT x.aprovado, x.ordem_compra, x.data_baixa, x.numero_processo,")
+        << QStringLiteral("              x.data_aprovacao, x.autorizante usuario_aprovacao")
+        << QStringLiteral("         FROM kovar_mat.v_solicitacao_compra_usuario x")
+        << QStringLiteral("        WHERE x.id_solicitacao_lote = sl.id_solicitacao_lote")
+        << QStringLiteral("        ORDER BY x.ano_solicitacao, x.numero_solicitacao")
+        << QStringLiteral("        LIMIT 1) fr ON true")
+        << QStringLiteral("  LEFT JOIN LATERAL (")
+        << QStringLiteral("       SELECT count(*) quantidade_solicitacao,");
     sql << counters(QStringLiteral("              "), QStringLiteral("r"));
     sql.last() += QLatin1Char(',');
-    sql << representativeColumns(QStringLiteral("              "))
-        << QStringLiteral("         FROM (SELECT x.id_solicitacao_lote,");
-    sql << numberedRequestColumns(QStringLiteral("                      "))
-        << QStringLiteral("                 FROM kovar_mat.solicitacao_lote wl")
-        << QStringLiteral("                 JOIN kovar_mat.v_solicitacao_compra_usuario x ON x.id_solicitacao_lote = wl.id_solicitacao_lote")
+    sql << materials(QStringLiteral("              "), QStringLiteral("r.ano_solicitacao, r.numero_solicitacao"))
+        << QStringLiteral("         FROM (SELECT x.aprovado, x.ordem_compra, x.data_baixa, x.numero_processo,")
+        << QStringLiteral("                      x.codigo_material, m.nome nome_material, x.ano_solicitacao, x.numero_solicitacao")
+        << QStringLiteral("                 FROM kovar_mat.v_solicitacao_compra_usuario x")
         << QStringLiteral("                 JOIN kovar_mat.material m ON m.codigo_material = x.codigo_material")
-        << QStringLiteral("                WHERE ") + CompanyCondition.arg(QStringLiteral("wl"))
-        << QStringLiteral("                  AND ") + PeriodCondition.arg(QStringLiteral("wl.data_solicitacao"))
-        << QStringLiteral("              ) r")
-        << QStringLiteral("        GROUP BY r.id_solicitacao_lote) sc ON sc.id_solicitacao_lote = sl.id_solicitacao_lote");
-    sql << lotConditions();
+        << QStringLiteral("                WHERE x.id_solicitacao_lote = sl.id_solicitacao_lote) r) sc ON true");
+    sql << lotConditions(first);
     return sql;
 }
 
-// The same lots with the counters of each lot from a subquery run once per lot.
-QStringList lotSelectPerLot()
+// The same lots as the list had them before: every lot of the period counted by a subquery, its
+// representative request numbered within it, and the situation read from those counters. It is
+// the reference that the checks and the measurements hold the list against.
+QStringList lotSelectCountedPerLot()
 {
-    QStringList sql = lotColumns();
-    sql << QStringLiteral("       sc.quantidade_solicitacao,");
+    const QString counted = QStringLiteral("sc");
+    QStringList sql = lotColumns(counted);
     for (Situation situation : AllSituations)
         sql << QStringLiteral("       sc.%1,").arg(counterColumn(situation));
     sql << lotTrailingColumns()
@@ -334,13 +328,22 @@ QStringList lotSelectPerLot()
         << QStringLiteral("       SELECT count(*) quantidade_solicitacao,");
     sql << counters(QStringLiteral("              "), QStringLiteral("r"));
     sql.last() += QLatin1Char(',');
-    sql << representativeColumns(QStringLiteral("              "))
-        << QStringLiteral("         FROM (SELECT");
-    sql << numberedRequestColumns(QStringLiteral("                      "))
+    sql << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.aprovado END) aprovado,")
+        << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.ordem_compra END) ordem_compra,")
+        << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.data_baixa END) data_baixa,")
+        << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.numero_processo END) numero_processo,")
+        << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.data_aprovacao END) data_aprovacao,")
+        << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.autorizante END) usuario_aprovacao,")
+        << materials(QStringLiteral("              "), QStringLiteral("r.rn"))
+        << QStringLiteral("         FROM (SELECT")
+        << QStringLiteral("                      x.aprovado, x.ordem_compra, x.data_baixa, x.numero_processo,")
+        << QStringLiteral("                      x.data_aprovacao, x.autorizante, x.codigo_material, m.nome nome_material,")
+        << QStringLiteral("                      row_number() OVER (PARTITION BY x.id_solicitacao_lote")
+        << QStringLiteral("                                         ORDER BY x.ano_solicitacao, x.numero_solicitacao) rn")
         << QStringLiteral("                 FROM kovar_mat.v_solicitacao_compra_usuario x")
         << QStringLiteral("                 JOIN kovar_mat.material m ON m.codigo_material = x.codigo_material")
         << QStringLiteral("                WHERE x.id_solicitacao_lote = sl.id_solicitacao_lote) r) sc ON true");
-    sql << lotConditions();
+    sql << lotConditions(counted);
     return sql;
 }
 
@@ -361,12 +364,12 @@ QStringList listStatement(const QStringList &lotSelect)
 
 QStringList LotBrowserStatements::mainTable()
 {
-    return listStatement(lotSelectPerLot());
+    return listStatement(lotSelect());
 }
 
-QStringList LotBrowserStatements::mainTableGrouped()
+QStringList LotBrowserStatements::mainTableCountedPerLot()
 {
-    return listStatement(lotSelectGrouped());
+    return listStatement(lotSelectCountedPerLot());
 }
 
 QStringList LotBrowserStatements::empresa()

@@ -15,14 +15,12 @@ public:
     // The list: loose requests and lots of one company (0: every company) and period, filtered
     // by situation, highest number first. Parameters: codigo_empresa, data_inicial, data_final,
     // utiliza_baixa, aguardando, aprovada, nao_aprovada, em_compra, comprada, incompleta.
-    // Each lot's counters come from a subquery run once per lot, which reads the lot's requests in
-    // number order from their own index.
+    // A lot's situation is that of its first request by number; the lots the boxes let through
+    // have their requests counted and their materials listed, each from its requests' own index.
     static QStringList mainTable();
-    // The same list with the lots' counters from one grouped pass over the requests of the
-    // period's lots. It lists the same rows, but measured on a million requests it takes about
-    // 1.6 times as long (the pass must sort the period's requests, which the index gives each lot
-    // in order); the checks and the measurements of the list compare the two.
-    static QStringList mainTableGrouped();
+    // The same list with every lot of the period counted first and filtered by those counters
+    // afterwards (the list as it was). The checks and the measurements hold the list against it.
+    static QStringList mainTableCountedPerLot();
 
     // The companies the session user may work with: codigo_empresa and the display text
     // "( 07) NAME" as razao_social.

@@ -45,7 +45,7 @@ struct Options
     QString conninfo;
     int company = 1;
     int requests = 200;
-    int runs = 11;
+    int runs = 21;
 };
 
 Options parse(int argc, char **argv)
@@ -276,7 +276,14 @@ int main(int argc, char **argv)
         const qint64 reportSize = QFileInfo(bareFile).size();
         for (int i = 0; i < 5; ++i)
             flushes.push_back(durableWriteMs(QDir(temp.path()).filePath(QStringLiteral("probe.pdf")), reportSize));
-        const double ratio = median(closing) / median(bare);
+        // Each closing is set against the bare run beside it, and the figure is the median of those
+        // ratios: a machine whose speed drifts over the run (a virtual machine's does), or a
+        // background write such as the server's vacuum of the reports' old versions, then moves a
+        // pair together or spoils a few pairs, where medians taken side by side moved apart.
+        std::vector<double> ratios;
+        for (size_t i = 0; i < closing.size(); ++i)
+            ratios.push_back(closing[i] / bare[i]);
+        const double ratio = median(ratios);
         std::printf("lot %d, %d requests, %d in the report, %d runs\n", lot, options.requests, rows, options.runs);
         std::printf("closing samples:");
         for (double v : closing)
@@ -285,12 +292,17 @@ int main(int argc, char **argv)
         for (double v : bare)
             std::printf(" %.1f", v);
         std::printf("\n");
+        std::printf("\nratios:         ");
+        for (double v : ratios)
+            std::printf(" %.3f", v);
+        std::printf("\n");
         std::printf("closing, click to committed report, median: %8.1f ms\n", median(closing));
         std::printf("bare statement + same PDF, median:         %8.1f ms\n", median(bare));
         std::printf("a durable write of a report-sized file (%lld bytes), median of 5: %.1f ms (min %.1f, max %.1f)\n",
                     static_cast<long long>(reportSize), median(flushes), *std::min_element(flushes.begin(), flushes.end()),
                     *std::max_element(flushes.begin(), flushes.end()));
-        std::printf("TARGET closing_lot_200 %.3f <= 1.5\n", ratio);
+        std::printf("medians side by side: %.3f\n", median(closing) / median(bare));
+        std::printf("TARGET closing_lot_200 %.3f <= 1.5 closing / bare run beside it, median of the pairs\n", ratio);
 
         kovar::ui::MessageService::setAnswerer({});
         module.Database1().detachHandle();

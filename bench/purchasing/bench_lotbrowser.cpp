@@ -1,14 +1,16 @@
 // The request lot browser on the scale databases.
 //
-// 1. The list statement with the lots counted in one grouped pass against the same list counted by
-//    a subquery per lot: both bare over libpq, with the browser's first values, alternating, in
-//    one session; their rows must be the same.
+// 1. The list statement, which counts only the lots its situation boxes let through, against the
+//    list that counts every lot of the period first (as it was): both bare over libpq, with the
+//    browser's first values, alternating, in one session; their rows must be the same.
 // 2. The browser's re-query (parameters set, MainTable opened, grid model reset) for one company
 //    and the default 30-day window against the same statement with the same values over libpq.
 //    It also times re-queries that only change the situation check boxes, and prints the plan.
 // 3. How a re-query grows: re-query time and rows shown for windows of 30, 90 and 365 days on the
 //    scale database and on a larger one (--growth-db, or KOVAR_BENCH_GROWTH_DB as ./kovar bench
-//    sets it), and the time per row shown on the larger one against the usual one.
+//    sets it), and the time per row shown on the larger one against the usual one. The two
+//    databases take turns run by run, so that a machine that speeds up or slows down during the
+//    table (a virtual machine does, by a third over minutes) weighs on both sides alike.
 //
 //   bench_lotbrowser --db CONNINFO [--growth-db CONNINFO] [--company N] [--runs N]
 
@@ -201,15 +203,44 @@ struct GrowthCell
     double perRowUs() const { return rows ? ms * 1000 / rows : 0; }
 };
 
-GrowthCell growthCell(kovar::purchasing::TF_SolicitacaoCompraLote &screen, const QDate &today, int days, int runs)
+// The growth table's cells of one window: the browser re-queried on the usual and on the larger
+// database in turns, the order swapped every run, after one warming re-query on each.
+struct GrowthRow
 {
-    screen.edtDataFinal()->setDate(today);
-    screen.edtDataInicial()->setDate(today.addDays(-days));
-    timeRequery(screen); // warms the window's pages
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(timeRequery(screen));
-    return GrowthCell{median(times), screen.cxGridPrincipal()->dataSetModel()->rowCount()};
+    int days = 0;
+    GrowthCell usual, larger;
+};
+
+template<typename UseConnection>
+GrowthRow growthRow(kovar::purchasing::TF_SolicitacaoCompraLote &screen, const UseConnection &useConnection,
+                    PGconn *usualConn, PGconn *largerConn, const QDate &today, int days, int runs)
+{
+    GrowthRow row;
+    row.days = days;
+    std::vector<double> usualTimes, largerTimes;
+    const auto requery = [&](PGconn *conn, GrowthCell &cell, std::vector<double> *times) {
+        useConnection(conn);
+        screen.edtDataFinal()->setDate(today);
+        screen.edtDataInicial()->setDate(today.addDays(-days));
+        const double ms = timeRequery(screen);
+        if (times)
+            times->push_back(ms);
+        cell.rows = screen.cxGridPrincipal()->dataSetModel()->rowCount();
+    };
+    requery(usualConn, row.usual, nullptr); // warms the window's pages
+    requery(largerConn, row.larger, nullptr);
+    for (int i = 0; i < runs; ++i) {
+        if (i % 2 == 0) {
+            requery(usualConn, row.usual, &usualTimes);
+            requery(largerConn, row.larger, &largerTimes);
+        } else {
+            requery(largerConn, row.larger, &largerTimes);
+            requery(usualConn, row.usual, &usualTimes);
+        }
+    }
+    row.usual.ms = median(usualTimes);
+    row.larger.ms = median(largerTimes);
+    return row;
 }
 
 } // namespace
@@ -243,39 +274,39 @@ int main(int argc, char **argv)
 
         kovar::db::Query &mainTable = *screen.MainTable();
         const BareStatement bare = bareStatement(kovar::purchasing::LotBrowserStatements::mainTable(), mainTable);
-        const BareStatement grouped =
-            bareStatement(kovar::purchasing::LotBrowserStatements::mainTableGrouped(), mainTable);
+        const BareStatement perLot =
+            bareStatement(kovar::purchasing::LotBrowserStatements::mainTableCountedPerLot(), mainTable);
         const QDate today = mainTable.paramByName("data_final").value().toDate();
         std::printf("company %d, period %s .. %s, %d runs\n", options.company,
                     qPrintable(mainTable.paramByName("data_inicial").value().toString()),
                     qPrintable(today.toString(Qt::ISODate)), options.runs);
 
-        // 1. One grouped pass against a subquery per lot, bare, alternating.
-        const bool sameRows = rowsOf(bareConn, bare) == rowsOf(bareConn, grouped);
-        int groupedRows = 0, perLotRows = 0;
+        // 1. The list against the list counted per lot, bare, alternating.
+        const bool sameRows = rowsOf(bareConn, bare) == rowsOf(bareConn, perLot);
+        int listRows = 0, perLotRows = 0;
         for (int i = 0; i < 2; ++i) {
-            timeBare(bareConn, bare, &perLotRows);
-            timeBare(bareConn, grouped, &groupedRows);
+            timeBare(bareConn, perLot, &perLotRows);
+            timeBare(bareConn, bare, &listRows);
         }
-        std::vector<double> groupedTimes, perLotTimes;
+        std::vector<double> listTimes, perLotTimes;
         for (int i = 0; i < options.runs; ++i) {
             if (i % 2 == 0) {
-                perLotTimes.push_back(timeBare(bareConn, bare, &perLotRows));
-                groupedTimes.push_back(timeBare(bareConn, grouped, &groupedRows));
+                perLotTimes.push_back(timeBare(bareConn, perLot, &perLotRows));
+                listTimes.push_back(timeBare(bareConn, bare, &listRows));
             } else {
-                groupedTimes.push_back(timeBare(bareConn, grouped, &groupedRows));
-                perLotTimes.push_back(timeBare(bareConn, bare, &perLotRows));
+                listTimes.push_back(timeBare(bareConn, bare, &listRows));
+                perLotTimes.push_back(timeBare(bareConn, perLot, &perLotRows));
             }
         }
         std::printf("\nlot counters, bare statements over libpq, medians:\n");
-        std::printf("  a subquery per lot:  %8.2f ms (%d rows)\n", median(perLotTimes), perLotRows);
-        std::printf("  one grouped pass:    %8.2f ms (%d rows)\n", median(groupedTimes), groupedRows);
+        std::printf("  every lot counted, then filtered:   %8.2f ms (%d rows)\n", median(perLotTimes), perLotRows);
+        std::printf("  only the shown lots counted (list): %8.2f ms (%d rows)\n", median(listTimes), listRows);
         std::printf("  the same rows: %s\n", sameRows ? "yes" : "NO");
         if (!sameRows)
-            throw std::runtime_error("the grouped counters list other rows than the counters per lot");
-        kovar::bench::printTarget("lotbrowser.grouped_counters_ratio", median(groupedTimes) / median(perLotTimes), "<=",
-                                  0.5, "list statement with the lots counted in one grouped pass / counted by a "
-                                       "subquery per lot, bare, same values, medians");
+            throw std::runtime_error("the list shows other rows than the list counted per lot");
+        kovar::bench::printTarget("lotbrowser.counters_ratio", median(listTimes) / median(perLotTimes), "<=", 0.5,
+                                  "list statement counting the shown lots / counting every lot of the period first, "
+                                  "bare, same values, medians");
 
         // 2. The browser's re-query against the bare statement.
         int bareRows = 0;
@@ -321,35 +352,30 @@ int main(int argc, char **argv)
         } else {
             PGconn *growthConn = connectAsBrowser(options.growthConninfo, options.company);
             const int growthRuns = std::max(3, options.runs / 3);
-            struct Row
-            {
-                int days;
-                GrowthCell usual, larger;
-            };
             // Handing the data module another connection closes the screen's queries; showing the
             // screen again opens them on the new one (its company list too), as a new showing does.
+            PGconn *current = browserConn;
             const auto useConnection = [&](PGconn *conn) {
+                if (conn == current)
+                    return;
                 module.Database1().detachHandle();
                 module.Database1().adoptHandle(conn);
+                current = conn;
                 screen.hide();
                 screen.show();
             };
-            std::vector<Row> table;
-            for (int days : {30, 90, 365}) {
-                Row row{days, {}, {}};
-                row.usual = growthCell(screen, today, days, growthRuns);
-                useConnection(growthConn);
-                row.larger = growthCell(screen, today, days, growthRuns);
-                useConnection(browserConn);
-                table.push_back(row);
-            }
-            std::printf("\nhow a re-query grows (browser re-query, median of %d after a warming one):\n", growthRuns);
+            std::vector<GrowthRow> table;
+            for (int days : {30, 90, 365})
+                table.push_back(growthRow(screen, useConnection, browserConn, growthConn, today, days, growthRuns));
+            useConnection(browserConn);
+            std::printf("\nhow a re-query grows (browser re-query, median of %d after a warming one, the databases "
+                        "in turns):\n", growthRuns);
             std::printf("  window | scale db: ms      rows   us/row | larger db: ms      rows   us/row | per row larger/scale\n");
-            for (const Row &row : table)
+            for (const GrowthRow &row : table)
                 std::printf("  %4d d | %12.1f %9d %8.2f | %13.1f %9d %8.2f | %8.3f\n", row.days, row.usual.ms,
                             row.usual.rows, row.usual.perRowUs(), row.larger.ms, row.larger.rows,
                             row.larger.perRowUs(), row.larger.perRowUs() / row.usual.perRowUs());
-            for (const Row &row : table) {
+            for (const GrowthRow &row : table) {
                 const QByteArray name = "lotbrowser.growth_per_row_" + QByteArray::number(row.days) + "d";
                 kovar::bench::printTarget(name.constData(), row.larger.perRowUs() / row.usual.perRowUs(), "<=", 1.2,
                                           "re-query time per row shown, larger database / scale database, same window");

@@ -1,6 +1,7 @@
-// The browser's list with the lots counted in one grouped pass must return what the list with a
-// subquery per lot returns: the same columns, the same rows with the same values, in the same
-// order, for every filter of the screen and for the sorts of its column titles.
+// The browser's list, which counts only the lots its situation boxes let through, must return what
+// the list that counts every lot of the period first returns: the same columns, the same rows with
+// the same values, in the same order, for every filter of the screen and for the sorts of its
+// column titles.
 
 #include "lotfixture.h"
 #include "statementrunner.h"
@@ -90,7 +91,7 @@ QStringList comparable(const Rows &rows, const QStringList &columns, const QStri
 
 Q_DECLARE_METATYPE(Filter)
 
-class tst_LotBrowserGroupedCounters : public QObject
+class tst_LotBrowserListForms : public QObject
 {
     Q_OBJECT
 
@@ -105,14 +106,14 @@ private slots:
     void statementKeepsItsMarkers();
 
 private:
-    void compare(const QStringList &grouped, const QStringList &perLot, const Filter &filter,
+    void compare(const QStringList &list, const QStringList &perLot, const Filter &filter,
                  const QString &sortColumn);
 
     std::unique_ptr<PGconn, ConnCloser> m_admin;
     std::unique_ptr<PGconn, ConnCloser> m_app;
 };
 
-void tst_LotBrowserGroupedCounters::initTestCase()
+void tst_LotBrowserListForms::initTestCase()
 {
     TestDatabase &db = TestDatabase::instance();
     m_admin.reset(PQconnectdb(db.adminConninfo().toUtf8().constData()));
@@ -135,27 +136,27 @@ void tst_LotBrowserGroupedCounters::initTestCase()
     QVERIFY2(enabled, qPrintable(error));
 }
 
-void tst_LotBrowserGroupedCounters::cleanupTestCase()
+void tst_LotBrowserListForms::cleanupTestCase()
 {
     m_app.reset();
     m_admin.reset();
 }
 
-void tst_LotBrowserGroupedCounters::compare(const QStringList &grouped, const QStringList &perLot,
+void tst_LotBrowserListForms::compare(const QStringList &list, const QStringList &perLot,
                                             const Filter &filter, const QString &sortColumn)
 {
-    StatementRunner groupedRunner(m_app.get());
+    StatementRunner listRunner(m_app.get());
     StatementRunner perLotRunner(m_app.get());
-    const Rows groupedRows = groupedRunner.run(grouped, params(filter));
+    const Rows listRows = listRunner.run(list, params(filter));
     const Rows perLotRows = perLotRunner.run(perLot, params(filter));
 
     const QStringList columns = perLotRunner.lastColumns();
-    QCOMPARE(groupedRunner.lastColumns(), columns);
-    QCOMPARE(groupedRows.size(), perLotRows.size());
-    QCOMPARE(comparable(groupedRows, columns, sortColumn), comparable(perLotRows, columns, sortColumn));
+    QCOMPARE(listRunner.lastColumns(), columns);
+    QCOMPARE(listRows.size(), perLotRows.size());
+    QCOMPARE(comparable(listRows, columns, sortColumn), comparable(perLotRows, columns, sortColumn));
 }
 
-void tst_LotBrowserGroupedCounters::sameRowsAsCountedPerLot_data()
+void tst_LotBrowserListForms::sameRowsAsCountedPerLot_data()
 {
     QTest::addColumn<Filter>("filter");
     QTest::addColumn<int>("atLeastRows");
@@ -181,20 +182,20 @@ void tst_LotBrowserGroupedCounters::sameRowsAsCountedPerLot_data()
     QTest::newRow("period with nothing") << Filter{0, "1970-01-01", "1970-12-31", 1, "SSSSSS"} << 0;
 }
 
-void tst_LotBrowserGroupedCounters::sameRowsAsCountedPerLot()
+void tst_LotBrowserListForms::sameRowsAsCountedPerLot()
 {
     QFETCH(Filter, filter);
     QFETCH(int, atLeastRows);
 
-    compare(LotBrowserStatements::mainTableGrouped(), LotBrowserStatements::mainTable(), filter,
+    compare(LotBrowserStatements::mainTable(), LotBrowserStatements::mainTableCountedPerLot(), filter,
             QStringLiteral("numero_solicitacao"));
 
     // A filter meant to list rows must list some, or the comparison would prove nothing.
     StatementRunner runner(m_app.get());
-    QVERIFY(runner.run(LotBrowserStatements::mainTable(), params(filter)).size() >= atLeastRows);
+    QVERIFY(runner.run(LotBrowserStatements::mainTableCountedPerLot(), params(filter)).size() >= atLeastRows);
 }
 
-void tst_LotBrowserGroupedCounters::sameRowsSortedByTitle_data()
+void tst_LotBrowserListForms::sameRowsSortedByTitle_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("direction");
@@ -207,15 +208,15 @@ void tst_LotBrowserGroupedCounters::sameRowsSortedByTitle_data()
     }
 }
 
-void tst_LotBrowserGroupedCounters::sameRowsSortedByTitle()
+void tst_LotBrowserListForms::sameRowsSortedByTitle()
 {
     QFETCH(QString, field);
     QFETCH(QString, direction);
 
     for (const Filter &filter : {Filter{LotFixture::Company, "2001-03-01", "2001-03-31", 1, "SSSSSS"},
                                  Filter{0, "1990-01-01", "2100-12-31", 0, "SSNSNN"}}) {
-        compare(StatementMarkers::sortedForList(LotBrowserStatements::mainTableGrouped(), field, direction),
-                StatementMarkers::sortedForList(LotBrowserStatements::mainTable(), field, direction),
+        compare(StatementMarkers::sortedForList(LotBrowserStatements::mainTable(), field, direction),
+                StatementMarkers::sortedForList(LotBrowserStatements::mainTableCountedPerLot(), field, direction),
                 filter, field);
         if (QTest::currentTestFailed())
             return;
@@ -223,18 +224,16 @@ void tst_LotBrowserGroupedCounters::sameRowsSortedByTitle()
 }
 
 // The list keeps its head, its sort and the markers at the end that the title sorts edit.
-void tst_LotBrowserGroupedCounters::statementKeepsItsMarkers()
+void tst_LotBrowserListForms::statementKeepsItsMarkers()
 {
-    for (const QStringList &sql : {LotBrowserStatements::mainTable(), LotBrowserStatements::mainTableGrouped()}) {
+    for (const QStringList &sql : {LotBrowserStatements::mainTableCountedPerLot(), LotBrowserStatements::mainTable()}) {
         QCOMPARE(sql.first(), QStringLiteral("/*prg# 2073*/"));
         QCOMPARE(sql.mid(sql.size() - 3), (QStringList{StatementMarkers::whereMarker(), StatementMarkers::orderByMarker(),
                                                        QStringLiteral("ORDER BY 5 desc")}));
         QCOMPARE(sql.count(StatementMarkers::whereMarker()), 1);
         QCOMPARE(sql.count(StatementMarkers::orderByMarker()), 1);
     }
-    // One pass: no subquery correlated with the lot row.
-    QVERIFY(!LotBrowserStatements::mainTableGrouped().join(QLatin1Char('\n')).contains(QLatin1String("LATERAL")));
 }
 
-QTEST_GUILESS_MAIN(tst_LotBrowserGroupedCounters)
-#include "tst_lotbrowsergroupedcounters.moc"
+QTEST_GUILESS_MAIN(tst_LotBrowserListForms)
+#include "tst_lotbrowserlistforms.moc"
