@@ -1,9 +1,9 @@
 #include "lotbrowserfactory.h"
 
-#include <purchasing/lotbrowsercompanions.h>
-#include <purchasing/tf_detalhe_solicitacao_compra_usuario.h>
-#include <purchasing/tf_solicitacaocompralote.h>
-#include <purchasing/tf_solicitacaocompralotedetalhe.h>
+#include <purchasing/records/lotbrowsercompanions.h>
+#include <purchasing/requests/tf_detalhe_solicitacao_compra_usuario.h>
+#include <purchasing/lots/tf_solicitacaocompralote.h>
+#include <purchasing/lots/tf_solicitacaocompralotedetalhe.h>
 
 #include <QDialog>
 

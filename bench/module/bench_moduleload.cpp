@@ -27,7 +27,7 @@
 #include <host/hostsession.h>
 #include <host/moduleloader.h>
 #include <platform/db/sqlstatement.h>
-#include <purchasing/lotbrowserstatements.h>
+#include <purchasing/lots/lotbrowserstatements.h>
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>

@@ -7,12 +7,12 @@
 // lot is reopened (not timed). The lot is made for the run (one warehouse's stocked materials,
 // repeated up to the number of requests) and removed at the end.
 
-#include <purchasing/closingreportstatement.h>
-#include <purchasing/closingreportstore.h>
-#include <purchasing/lotclosingaction.h>
-#include <purchasing/lotdetailclosingseam.h>
-#include <purchasing/relatoriofechamento.h>
-#include <purchasing/tf_solicitacaocompralote.h>
+#include <purchasing/closing/closingreportstatement.h>
+#include <purchasing/closing/closingreportstore.h>
+#include <purchasing/closing/lotclosingaction.h>
+#include <purchasing/closing/lotdetailclosingseam.h>
+#include <purchasing/closing/relatoriofechamento.h>
+#include <purchasing/lots/tf_solicitacaocompralote.h>
 
 #include <framework/tf_detailgrid5.h>
 #include <platform/db/database.h>

@@ -16,8 +16,8 @@
 
 #include <bench/benchtarget.h>
 #include <bench/hostwindow.h>
-#include <purchasing/lotbrowserstatements.h>
-#include <purchasing/tf_solicitacaocompralote.h>
+#include <purchasing/lots/lotbrowserstatements.h>
+#include <purchasing/lots/tf_solicitacaocompralote.h>
 
 #include <platform/db/database.h>
 #include <platform/db/query.h>

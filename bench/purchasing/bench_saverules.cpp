@@ -15,9 +15,9 @@
 // bound values, and replays them bare over libpq on the same session: one by one, and grouped in
 // the same round trips. The target compares the rules with the grouped replay.
 
-#include <purchasing/requesteditorstate.h>
-#include <purchasing/requestlotvalues.h>
-#include <purchasing/requestsaverules.h>
+#include <purchasing/requestrules/requesteditorstate.h>
+#include <purchasing/requestrules/requestlotvalues.h>
+#include <purchasing/requestrules/requestsaverules.h>
 
 #include <platform/db/database.h>
 #include <platform/db/field.h>

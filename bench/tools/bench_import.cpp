@@ -18,11 +18,11 @@
 #include <platform/db/query.h>
 #include <platform/db/transactionguard.h>
 #include <platform/db/updatesql.h>
-#include <purchasing/headlessrequesteditorstate.h>
-#include <purchasing/lotdetailstatements.h>
-#include <purchasing/materialcheck.h>
-#include <purchasing/requestlotvalues.h>
-#include <purchasing/requestsaverules.h>
+#include <purchasing/requestrules/headlessrequesteditorstate.h>
+#include <purchasing/lots/lotdetailstatements.h>
+#include <purchasing/requestrules/materialcheck.h>
+#include <purchasing/requestrules/requestlotvalues.h>
+#include <purchasing/requestrules/requestsaverules.h>
 #include <session/tdatamodule_library.h>
 
 #include <QCoreApplication>

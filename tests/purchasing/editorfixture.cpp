@@ -2,8 +2,8 @@
 
 #include <QTimeZone>
 
-#include <purchasing/lotbrowserstatements.h>
-#include <purchasing/lotdetailstatements.h>
+#include <purchasing/lots/lotbrowserstatements.h>
+#include <purchasing/lots/lotdetailstatements.h>
 
 #include <platform/db/query.h>
 #include <platform/db/updatesql.h>

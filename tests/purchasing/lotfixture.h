@@ -1,6 +1,6 @@
 #pragma once
 
-#include <purchasing/requestsituation.h>
+#include <purchasing/records/requestsituation.h>
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "appsession.h"
 #include "editorfixture.h"
 
-#include <purchasing/requestlotvalues.h>
-#include <purchasing/requestsaverules.h>
-#include <purchasing/stockfigures.h>
-#include <purchasing/tf_detalhe_solicitacao_compra_usuario.h>
+#include <purchasing/requestrules/requestlotvalues.h>
+#include <purchasing/requestrules/requestsaverules.h>
+#include <purchasing/requests/stockfigures.h>
+#include <purchasing/requests/tf_detalhe_solicitacao_compra_usuario.h>
 
 #include <framework/search/searchdialogs.h>
 #include <framework/search/tf_pesquisaglobal5.h>

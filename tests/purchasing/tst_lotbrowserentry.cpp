@@ -1,7 +1,7 @@
 // The host's way in: ex_solicitacao_compra_usuario opens the real lot browser, modally after the
 // clock check or modelessly without it.
 
-#include <purchasing/tf_solicitacaocompralote.h>
+#include <purchasing/lots/tf_solicitacaocompralote.h>
 
 #include <module/moduleapplication.h>
 #include <platform/db/query.h>

@@ -7,8 +7,8 @@
 #include "statementrunner.h"
 
 #include <framework/statementmarkers.h>
-#include <purchasing/lotbrowserstatements.h>
-#include <purchasing/situationfilter.h>
+#include <purchasing/lots/lotbrowserstatements.h>
+#include <purchasing/records/situationfilter.h>
 
 #include <tests/support/testdatabase.h>
 

@@ -1,10 +1,10 @@
 #include "lotfixture.h"
 #include "statementrunner.h"
 
-#include <purchasing/lotbrowserstatements.h>
-#include <purchasing/lotcounters.h>
-#include <purchasing/requestsituation.h>
-#include <purchasing/situationfilter.h>
+#include <purchasing/lots/lotbrowserstatements.h>
+#include <purchasing/lots/lotcounters.h>
+#include <purchasing/records/requestsituation.h>
+#include <purchasing/records/situationfilter.h>
 
 #include <platform/db/database.h>
 #include <platform/db/dberror.h>

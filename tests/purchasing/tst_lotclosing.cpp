@@ -1,11 +1,11 @@
 #include "appsession.h"
 
-#include <purchasing/closingreportstore.h>
-#include <purchasing/lotclosingaction.h>
-#include <purchasing/lotdetailclosingseam.h>
-#include <purchasing/relatoriofechamentobeforeprint.h>
-#include <purchasing/tf_solicitacaocompralote.h>
-#include <purchasing/tf_solicitacaocompralotedetalhe.h>
+#include <purchasing/closing/closingreportstore.h>
+#include <purchasing/closing/lotclosingaction.h>
+#include <purchasing/closing/lotdetailclosingseam.h>
+#include <purchasing/closing/relatoriofechamentobeforeprint.h>
+#include <purchasing/lots/tf_solicitacaocompralote.h>
+#include <purchasing/lots/tf_solicitacaocompralotedetalhe.h>
 
 #include <framework/tf_detailgrid5.h>
 #include <platform/db/database.h>

@@ -1,4 +1,4 @@
-#include <purchasing/quantitycheck.h>
+#include <purchasing/requestrules/quantitycheck.h>
 
 #include <QTest>
 

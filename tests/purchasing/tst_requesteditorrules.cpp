@@ -1,14 +1,14 @@
 #include "appsession.h"
 #include "editorfixture.h"
 
-#include <purchasing/accountcheck.h>
-#include <purchasing/accountrules.h>
-#include <purchasing/attachmentstore.h>
-#include <purchasing/costobjectcheck.h>
-#include <purchasing/headlessrequesteditorstate.h>
-#include <purchasing/materialcheck.h>
-#include <purchasing/requestlookups.h>
-#include <purchasing/stockfigures.h>
+#include <purchasing/requestrules/accountcheck.h>
+#include <purchasing/requestrules/accountrules.h>
+#include <purchasing/requests/attachmentstore.h>
+#include <purchasing/requestrules/costobjectcheck.h>
+#include <purchasing/requestrules/headlessrequesteditorstate.h>
+#include <purchasing/requestrules/materialcheck.h>
+#include <purchasing/requests/requestlookups.h>
+#include <purchasing/requests/stockfigures.h>
 
 #include <platform/db/field.h>
 #include <platform/db/query.h>

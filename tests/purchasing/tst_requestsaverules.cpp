@@ -1,9 +1,9 @@
 #include "appsession.h"
 #include "saverulesfixture.h"
 
-#include <purchasing/requesteditorstate.h>
-#include <purchasing/requestlotvalues.h>
-#include <purchasing/requestsaverules.h>
+#include <purchasing/requestrules/requesteditorstate.h>
+#include <purchasing/requestrules/requestlotvalues.h>
+#include <purchasing/requestrules/requestsaverules.h>
 
 #include <platform/db/dberror.h>
 #include <platform/db/field.h>

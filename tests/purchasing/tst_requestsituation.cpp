@@ -1,8 +1,8 @@
-#include <purchasing/lotcounters.h>
-#include <purchasing/requestcodes.h>
-#include <purchasing/requestsituation.h>
-#include <purchasing/situationcolours.h>
-#include <purchasing/situationfilter.h>
+#include <purchasing/lots/lotcounters.h>
+#include <purchasing/records/requestcodes.h>
+#include <purchasing/records/requestsituation.h>
+#include <purchasing/records/situationcolours.h>
+#include <purchasing/records/situationfilter.h>
 
 #include <QTest>
 

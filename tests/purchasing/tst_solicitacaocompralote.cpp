@@ -1,9 +1,9 @@
 #include "appsession.h"
 #include "lotfixture.h"
 
-#include <purchasing/lotbrowsercompanions.h>
-#include <purchasing/situationfilter.h>
-#include <purchasing/tf_solicitacaocompralote.h>
+#include <purchasing/records/lotbrowsercompanions.h>
+#include <purchasing/records/situationfilter.h>
+#include <purchasing/lots/tf_solicitacaocompralote.h>
 
 #include <framework/detailoperations.h>
 #include <platform/db/field.h>

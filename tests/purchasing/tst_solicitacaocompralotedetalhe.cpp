@@ -1,13 +1,13 @@
 #include "appsession.h"
 #include "lotfixture.h"
 
-#include <purchasing/lotbrowsercompanions.h>
-#include <purchasing/lotclosingstate.h>
-#include <purchasing/lotheaderlookup.h>
-#include <purchasing/requesteditorstate.h>
-#include <purchasing/situationcolours.h>
-#include <purchasing/tf_solicitacaocompralote.h>
-#include <purchasing/tf_solicitacaocompralotedetalhe.h>
+#include <purchasing/records/lotbrowsercompanions.h>
+#include <purchasing/closing/lotclosingstate.h>
+#include <purchasing/lots/lotheaderlookup.h>
+#include <purchasing/requestrules/requesteditorstate.h>
+#include <purchasing/records/situationcolours.h>
+#include <purchasing/lots/tf_solicitacaocompralote.h>
+#include <purchasing/lots/tf_solicitacaocompralotedetalhe.h>
 
 #include <framework/search/tf_pesquisaglobal5.h>
 

@@ -1,7 +1,7 @@
 #include "appsession.h"
 #include "editorfixture.h"
 
-#include <purchasing/tf_solicitacoespendentes.h>
+#include <purchasing/requests/tf_solicitacoespendentes.h>
 
 #include <platform/db/field.h>
 #include <platform/db/query.h>

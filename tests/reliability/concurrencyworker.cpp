@@ -9,14 +9,14 @@
 #include <platform/db/field.h>
 #include <platform/db/query.h>
 #include <platform/ui/messagerecorder.h>
-#include <purchasing/lotclosingaction.h>
+#include <purchasing/closing/lotclosingaction.h>
 #include <platform/db/updatesql.h>
-#include <purchasing/lotdetailclosingseam.h>
-#include <purchasing/lotdetailstatements.h>
-#include <purchasing/requestcodes.h>
-#include <purchasing/requestlotvalues.h>
-#include <purchasing/requestsaverules.h>
-#include <purchasing/tf_solicitacaocompralote.h>
+#include <purchasing/closing/lotdetailclosingseam.h>
+#include <purchasing/lots/lotdetailstatements.h>
+#include <purchasing/records/requestcodes.h>
+#include <purchasing/requestrules/requestlotvalues.h>
+#include <purchasing/requestrules/requestsaverules.h>
+#include <purchasing/lots/tf_solicitacaocompralote.h>
 #include <session/helperroutines.h>
 #include <session/tdatamodule_library.h>
 

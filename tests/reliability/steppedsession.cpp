@@ -10,10 +10,10 @@
 #include <platform/db/query.h>
 #include <platform/db/updatesql.h>
 #include <platform/ui/messagerecorder.h>
-#include <purchasing/lotclosingaction.h>
-#include <purchasing/lotdetailclosingseam.h>
-#include <purchasing/lotdetailstatements.h>
-#include <purchasing/tf_solicitacaocompralote.h>
+#include <purchasing/closing/lotclosingaction.h>
+#include <purchasing/closing/lotdetailclosingseam.h>
+#include <purchasing/lots/lotdetailstatements.h>
+#include <purchasing/lots/tf_solicitacaocompralote.h>
 #include <session/helperroutines.h>
 #include <session/tdatamodule_library.h>
 

@@ -15,7 +15,7 @@
 #include <platform/ui/exceptionguard.h>
 #include <platform/ui/flatbutton.h>
 #include <platform/ui/messagerecorder.h>
-#include <purchasing/tf_solicitacaocompralote.h>
+#include <purchasing/lots/tf_solicitacaocompralote.h>
 #include <tests/framework/modalscript.h>
 #include <tests/purchasing/appsession.h>
 #include <tests/support/testdatabase.h>

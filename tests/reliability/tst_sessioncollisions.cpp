@@ -18,11 +18,11 @@
 #include <platform/ui/exceptionguard.h>
 #include <platform/ui/flatbutton.h>
 #include <platform/ui/messagerecorder.h>
-#include <purchasing/lotclosingaction.h>
-#include <purchasing/lotdetailclosingseam.h>
-#include <purchasing/tf_detalhe_solicitacao_compra_usuario.h>
-#include <purchasing/tf_solicitacaocompralote.h>
-#include <purchasing/tf_solicitacaocompralotedetalhe.h>
+#include <purchasing/closing/lotclosingaction.h>
+#include <purchasing/closing/lotdetailclosingseam.h>
+#include <purchasing/requests/tf_detalhe_solicitacao_compra_usuario.h>
+#include <purchasing/lots/tf_solicitacaocompralote.h>
+#include <purchasing/lots/tf_solicitacaocompralotedetalhe.h>
 #include <session/helperroutines.h>
 #include <session/tdatamodule_library.h>
 #include <session/tf_erro.h>

@@ -2,15 +2,15 @@
 
 #include "importfile.h"
 
-#include <purchasing/costobjectcheck.h>
-#include <purchasing/editorconfiguration.h>
-#include <purchasing/headlessrequesteditorstate.h>
-#include <purchasing/lotbrowserstatements.h>
-#include <purchasing/lotdetailstatements.h>
-#include <purchasing/lotheaderlookup.h>
-#include <purchasing/lotrules.h>
-#include <purchasing/materialcheck.h>
-#include <purchasing/requestcodes.h>
+#include <purchasing/requestrules/costobjectcheck.h>
+#include <purchasing/requestrules/editorconfiguration.h>
+#include <purchasing/requestrules/headlessrequesteditorstate.h>
+#include <purchasing/lots/lotbrowserstatements.h>
+#include <purchasing/lots/lotdetailstatements.h>
+#include <purchasing/lots/lotheaderlookup.h>
+#include <purchasing/lots/lotrules.h>
+#include <purchasing/requestrules/materialcheck.h>
+#include <purchasing/records/requestcodes.h>
 #include <platform/db/database.h>
 #include <platform/db/dberror.h>
 #include <platform/db/field.h>

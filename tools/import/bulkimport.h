@@ -4,8 +4,8 @@
 #include "importline.h"
 #include "importoptions.h"
 
-#include <purchasing/requestlotvalues.h>
-#include <purchasing/requestsaverules.h>
+#include <purchasing/requestrules/requestlotvalues.h>
+#include <purchasing/requestrules/requestsaverules.h>
 
 #include <QList>
 

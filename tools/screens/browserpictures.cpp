@@ -10,7 +10,7 @@
 #include <module/lotbrowserfactory.h>
 #include <platform/db/query.h>
 #include <platform/ui/grid.h>
-#include <purchasing/tf_solicitacaocompralote.h>
+#include <purchasing/lots/tf_solicitacaocompralote.h>
 
 #include <QAbstractItemModel>
 #include <QDialog>

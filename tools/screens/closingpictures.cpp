@@ -5,7 +5,7 @@
 
 #include <platform/db/field.h>
 #include <platform/db/query.h>
-#include <purchasing/closingreportstore.h>
+#include <purchasing/closing/closingreportstore.h>
 #include <session/tdatamodule_library.h>
 
 #include <QFileInfo>

@@ -7,9 +7,9 @@
 
 #include <platform/db/query.h>
 #include <platform/db/updatesql.h>
-#include <purchasing/lotbrowserstatements.h>
-#include <purchasing/tf_detalhe_solicitacao_compra_usuario.h>
-#include <purchasing/tf_solicitacoespendentes.h>
+#include <purchasing/lots/lotbrowserstatements.h>
+#include <purchasing/requests/tf_detalhe_solicitacao_compra_usuario.h>
+#include <purchasing/requests/tf_solicitacoespendentes.h>
 
 #include <QDateTime>
 #include <QLabel>

@@ -8,10 +8,10 @@
 #include <module/lotbrowserfactory.h>
 #include <platform/db/query.h>
 #include <platform/ui/grid.h>
-#include <purchasing/requestsituation.h>
-#include <purchasing/tf_detalhe_solicitacao_compra_usuario.h>
-#include <purchasing/tf_solicitacaocompralote.h>
-#include <purchasing/tf_solicitacaocompralotedetalhe.h>
+#include <purchasing/records/requestsituation.h>
+#include <purchasing/requests/tf_detalhe_solicitacao_compra_usuario.h>
+#include <purchasing/lots/tf_solicitacaocompralote.h>
+#include <purchasing/lots/tf_solicitacaocompralotedetalhe.h>
 
 #include <QAbstractItemModel>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "lotrules.h"
 
 #include "lotbrowserstatements.h"
-#include "requestcodes.h"
+#include <purchasing/records/requestcodes.h>
 
 #include <platform/db/field.h>
 #include <platform/db/query.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "requestlotvalues.h"
-#include "saverefusal.h"
+#include <purchasing/records/saverefusal.h>
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "tf_solicitacoespendentes.h"
 
-#include "requesteditorstatements.h"
+#include <purchasing/requestrules/requesteditorstatements.h>
 
 #include <platform/db/datasource.h>
 #include <platform/db/field.h>

@@ -26,4 +26,12 @@ bool LotReopenRule::allowed(kovar::db::Query &requests)
     return allowed;
 }
 
+QStringList LotReopenRule::aprovacaoDasSolicitacoes()
+{
+    return {QStringLiteral("SELECT aprovado, data_aprovacao FROM kovar_mat.solicitacao_compra"),
+            QStringLiteral(" WHERE id_solicitacao_lote = CAST(:id_solicitacao_lote AS integer)"),
+            QStringLiteral(" ORDER BY ano_solicitacao, numero_solicitacao"),
+            QStringLiteral("   FOR SHARE")};
+}
+
 } // namespace kovar::purchasing

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lotbrowsercompanions.h"
-#include "lotclosingstate.h"
-#include "requestsaverules.h"
-#include "tmodooperacao.h"
+#include <purchasing/records/lotbrowsercompanions.h>
+#include <purchasing/closing/lotclosingstate.h>
+#include <purchasing/requestrules/requestsaverules.h>
+#include <purchasing/records/tmodooperacao.h>
 
 #include <framework/tf_detailgrid5.h>
 

@@ -1,7 +1,7 @@
 #include "requestlookups.h"
 
-#include "materialcheck.h"
-#include "requesteditorstatements.h"
+#include <purchasing/requestrules/materialcheck.h>
+#include <purchasing/requestrules/requesteditorstatements.h>
 
 #include <platform/db/query.h>
 #include <session/helperroutines.h>

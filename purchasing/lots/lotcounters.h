@@ -1,6 +1,6 @@
 #pragma once
 
-#include "requestsituation.h"
+#include <purchasing/records/requestsituation.h>
 
 #include <array>
 

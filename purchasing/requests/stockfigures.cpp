@@ -1,6 +1,6 @@
 #include "stockfigures.h"
 
-#include "requesteditorstatements.h"
+#include <purchasing/requestrules/requesteditorstatements.h>
 
 #include <platform/db/query.h>
 #include <platform/ui/displayformat.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "saverefusal.h"
+#include <purchasing/records/saverefusal.h>
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "attachmentstore.h"
 
-#include "requesteditorstatements.h"
+#include <purchasing/requestrules/requesteditorstatements.h>
 
 #include <platform/db/query.h>
 #include <session/helperroutines.h>

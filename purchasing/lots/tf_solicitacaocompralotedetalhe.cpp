@@ -1,15 +1,15 @@
 #include "tf_solicitacaocompralotedetalhe.h"
 
-#include "lotclosingaction.h"
-#include "lotclosingstate.h"
-#include "lotdetailclosingseam.h"
+#include <purchasing/closing/lotclosingaction.h>
+#include <purchasing/closing/lotclosingstate.h>
+#include <purchasing/closing/lotdetailclosingseam.h>
 #include "lotdetailstatements.h"
 #include "lotheaderlookup.h"
-#include "requestcodes.h"
-#include "requesteditorstate.h"
-#include "requestlotvalues.h"
-#include "requestsituation.h"
-#include "situationcolours.h"
+#include <purchasing/records/requestcodes.h>
+#include <purchasing/requestrules/requesteditorstate.h>
+#include <purchasing/requestrules/requestlotvalues.h>
+#include <purchasing/records/requestsituation.h>
+#include <purchasing/records/situationcolours.h>
 
 #include <framework/detailoperations.h>
 #include <framework/gridkind.h>

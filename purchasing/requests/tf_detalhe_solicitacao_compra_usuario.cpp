@@ -1,13 +1,13 @@
 #include "tf_detalhe_solicitacao_compra_usuario.h"
 
-#include "accountcheck.h"
+#include <purchasing/requestrules/accountcheck.h>
 #include "attachmentstore.h"
-#include "costobjectcheck.h"
-#include "editorconfiguration.h"
-#include "materialcheck.h"
-#include "quantitycheck.h"
-#include "requestcodes.h"
-#include "requesteditorstatements.h"
+#include <purchasing/requestrules/costobjectcheck.h>
+#include <purchasing/requestrules/editorconfiguration.h>
+#include <purchasing/requestrules/materialcheck.h>
+#include <purchasing/requestrules/quantitycheck.h>
+#include <purchasing/records/requestcodes.h>
+#include <purchasing/requestrules/requesteditorstatements.h>
 #include "requestlookups.h"
 #include "stockfigures.h"
 #include "tf_solicitacoespendentes.h"

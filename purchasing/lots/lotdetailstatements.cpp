@@ -37,14 +37,6 @@ QStringList LotDetailStatements::solicitacaoCompraDelete()
     return LotBrowserStatements::solicitacaoCompraPadraoDelete();
 }
 
-QStringList LotDetailStatements::aprovacaoDasSolicitacoes()
-{
-    return {QStringLiteral("SELECT aprovado, data_aprovacao FROM kovar_mat.solicitacao_compra"),
-            QStringLiteral(" WHERE id_solicitacao_lote = CAST(:id_solicitacao_lote AS integer)"),
-            QStringLiteral(" ORDER BY ano_solicitacao, numero_solicitacao"),
-            QStringLiteral("   FOR SHARE")};
-}
-
 QString LotDetailStatements::pesquisaAlmoxarifado()
 {
     return QStringLiteral("SELECT CODIGO_ALMOXARIFADO \"Código\", NOME \"Nome\"\n"

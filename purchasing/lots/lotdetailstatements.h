@@ -18,11 +18,6 @@ public:
     static QStringList solicitacaoCompraModify();
     static QStringList solicitacaoCompraDelete();
 
-    // The approval state (aprovado, data_aprovacao) of every request of lot :id_solicitacao_lote
-    // as stored, in the lot screen's order; the rows stay locked against an approval until the
-    // transaction ends.
-    static QStringList aprovacaoDasSolicitacoes();
-
     // The pick lists of the header's search buttons: code first, then the name searched by default.
     static QString pesquisaAlmoxarifado();  // warehouses of :codigo_empresa
     static QString pesquisaSolicitante();   // every employee

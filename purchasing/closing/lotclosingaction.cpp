@@ -2,7 +2,6 @@
 
 #include "lotclosingscreen.h"
 #include "lotclosingstate.h"
-#include "lotdetailstatements.h"
 #include "lotreopenrule.h"
 
 #include <framework/detailoperations.h>
@@ -143,7 +142,7 @@ void LotClosingAction::requireAwaitingApprovalAsStored(int lot) const
     // with a request since. The rule runs again on the stored rows, which stay locked until the
     // reopening commits, so that no approval slips in between the check and the commit.
     kovar::db::Query stored(m_screen.lot().databaseName());
-    stored.setSql(LotDetailStatements::aprovacaoDasSolicitacoes());
+    stored.setSql(LotReopenRule::aprovacaoDasSolicitacoes());
     stored.paramByName(QStringLiteral("id_solicitacao_lote")).setAsInteger(lot);
     stored.open();
     if (!LotReopenRule::allowed(stored))

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "accountrules.h"
-#include "lotbrowsercompanions.h"
-#include "requesteditorstate.h"
-#include "tmodooperacao.h"
+#include <purchasing/requestrules/accountrules.h>
+#include <purchasing/records/lotbrowsercompanions.h>
+#include <purchasing/requestrules/requesteditorstate.h>
+#include <purchasing/records/tmodooperacao.h>
 
 #include <framework/tf_detailgrid2.h>
 

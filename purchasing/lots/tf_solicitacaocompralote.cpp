@@ -1,12 +1,12 @@
 #include "tf_solicitacaocompralote.h"
 
-#include "lotbrowsercompanions.h"
+#include <purchasing/records/lotbrowsercompanions.h>
 #include "lotbrowserstatements.h"
 #include "lotrules.h"
-#include "requestcodes.h"
-#include "requestsituation.h"
-#include "situationcolours.h"
-#include "situationfilter.h"
+#include <purchasing/records/requestcodes.h>
+#include <purchasing/records/requestsituation.h>
+#include <purchasing/records/situationcolours.h>
+#include <purchasing/records/situationfilter.h>
 
 #include <platform/db/datasource.h>
 #include <platform/db/field.h>
