@@ -1,7 +1,6 @@
 #include "lotreopenrule.h"
 
 #include <purchasing/records/statementread.h>
-
 #include <platform/db/query.h>
 
 namespace kovar::purchasing {

@@ -3,7 +3,6 @@
 #include "lotbrowserstatements.h"
 #include <purchasing/records/requestcodes.h>
 #include <purchasing/records/statementread.h>
-
 #include <platform/db/field.h>
 #include <platform/db/query.h>
 #include <session/helperroutines.h>

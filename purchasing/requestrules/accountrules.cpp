@@ -3,7 +3,6 @@
 #include "requesteditorstatements.h"
 
 #include <purchasing/records/statementread.h>
-
 #include <platform/db/field.h>
 #include <platform/db/query.h>
 #include <platform/db/valueconvert.h>

@@ -3,7 +3,6 @@
 #include "requesteditorstatements.h"
 
 #include <purchasing/records/statementread.h>
-
 #include <platform/db/query.h>
 #include <session/helperroutines.h>
 

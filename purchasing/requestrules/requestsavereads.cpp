@@ -1,7 +1,6 @@
 #include "requestsavereads.h"
 
 #include <purchasing/records/statementread.h>
-
 #include <platform/db/field.h>
 #include <platform/db/query.h>
 #include <platform/db/querybatch.h>
