@@ -1,5 +1,6 @@
 #include "lotreopenrule.h"
 
+#include <purchasing/records/statementread.h>
 #include <platform/db/query.h>
 
 namespace kovar::purchasing {
@@ -14,14 +15,10 @@ bool LotReopenRule::allowed(kovar::db::Query &requests)
     if (!requests.active() || requests.isEmpty())
         return true;
     const kovar::db::Bookmark current = requests.bookmark();
-    bool allowed = true;
-    for (requests.first(); !requests.eof(); requests.next()) {
-        if (!awaitingApproval(requests.fieldValue(QStringLiteral("APROVADO")),
-                              requests.fieldValue(QStringLiteral("DATA_APROVACAO")))) {
-            allowed = false;
-            break;
-        }
-    }
+    const bool allowed = !StatementRead(requests).any([](const kovar::db::Query &request) {
+        return !awaitingApproval(request.fieldValue(QStringLiteral("APROVADO")),
+                                 request.fieldValue(QStringLiteral("DATA_APROVACAO")));
+    });
     requests.gotoBookmark(current);
     return allowed;
 }

@@ -2,7 +2,7 @@
 
 #include "lotbrowserstatements.h"
 #include <purchasing/records/requestcodes.h>
-
+#include <purchasing/records/statementread.h>
 #include <platform/db/field.h>
 #include <platform/db/query.h>
 #include <session/helperroutines.h>
@@ -19,14 +19,11 @@ QString LotRules::descricaoObrigatoriaMessage()
 
 void LotRules::applyDefaults(kovar::db::Query &q, QVariant empresa)
 {
-    const QString alias = kovar::session::TDataModule_Library::databaseAlias();
-    kovar::db::Query funcionario(alias);
-    funcionario.setSql(LotBrowserStatements::funcionarioDoUsuario());
-    funcionario.paramByName(QStringLiteral("USERNAME")).setAsString(kovar::session::UsuarioAtual());
-    funcionario.open();
-    if (!funcionario.isEmpty())
-        q.setFieldValue(QStringLiteral("CODIGO_FUNCIONARIO"), funcionario.fieldValue(QStringLiteral("CODIGO_FUNCIONARIO")));
-    funcionario.close();
+    StatementRead funcionario(LotBrowserStatements::funcionarioDoUsuario(),
+                              {{QStringLiteral("USERNAME"), kovar::session::UsuarioAtual()}},
+                              kovar::session::TDataModule_Library::databaseAlias());
+    if (const std::optional<QVariant> codigo = funcionario.first(QStringLiteral("CODIGO_FUNCIONARIO")))
+        q.setFieldValue(QStringLiteral("CODIGO_FUNCIONARIO"), *codigo);
 
     q.fieldByName(QStringLiteral("ID_SOLICITACAO_LOTE"))
         ->setAsInteger(qint64(kovar::session::ProximoSequencial(QStringLiteral("KOVAR_MAT.SQ_SOLICITACAO_LOTE"))));

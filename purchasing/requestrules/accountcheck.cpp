@@ -3,14 +3,13 @@
 #include "materialcheck.h"
 #include "requesteditorstatements.h"
 
+#include <purchasing/records/statementread.h>
 #include <platform/db/query.h>
 #include <session/helperroutines.h>
 
 namespace kovar::purchasing {
 
 namespace {
-
-const QString Alias = QStringLiteral("Data_Base");
 
 SaveRefusal refusal(const QString &message, kovar::ui::MessageKind kind, RequestEditorField focus)
 {
@@ -23,15 +22,12 @@ QVariant descricaoEmpenho(const QVariant &codigo)
                                       QStringLiteral("codigo_empenho"), QString(), codigo);
 }
 
-QVariant groupCostObject(int familia, int grupo, qint64 empenho)
+// The group's link to the account, with the cost object it gives.
+StatementRead checagem3(int familia, int grupo, qint64 empenho)
 {
-    kovar::db::Query q(Alias);
-    q.setSql(RequestEditorStatements::checagem3());
-    q.paramByName(QStringLiteral("familia")).setAsInteger(familia);
-    q.paramByName(QStringLiteral("grupo")).setAsInteger(grupo);
-    q.paramByName(QStringLiteral("empenho")).setAsInteger(empenho);
-    q.open();
-    return q.isEmpty() ? QVariant() : q.fieldValue(QStringLiteral("CODIGO_OBJETO_CUSTO"));
+    return StatementRead(RequestEditorStatements::checagem3(), {{QStringLiteral("familia"), familia},
+                                                                {QStringLiteral("grupo"), grupo},
+                                                                {QStringLiteral("empenho"), empenho}});
 }
 
 // The message of an account the allowed-accounts list does not hold.
@@ -54,30 +50,27 @@ QString notAllowedMessage(const QList<AccountCheck::AllowedAccount> &all, const 
 QList<AccountCheck::AllowedAccount> AccountCheck::allowedAccounts(const QVariant &codigoEmpresa, int codigoFamilia,
                                                                   int codigoGrupo, std::optional<qint64> codigoEmpenho)
 {
-    kovar::db::Query q(Alias);
-    q.setSql(RequestEditorStatements::contasPermitidas(codigoEmpenho.has_value()));
-    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(codigoEmpresa.toLongLong());
-    q.paramByName(QStringLiteral("CODIGO_FAMILIA")).setAsInteger(codigoFamilia);
-    q.paramByName(QStringLiteral("CODIGO_GRUPO")).setAsInteger(codigoGrupo);
+    StatementValues values{{QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa.toLongLong()},
+                           {QStringLiteral("CODIGO_FAMILIA"), codigoFamilia},
+                           {QStringLiteral("CODIGO_GRUPO"), codigoGrupo}};
     if (codigoEmpenho)
-        q.paramByName(QStringLiteral("CODIGO_EMPENHO")).setAsInteger(*codigoEmpenho);
-    q.open();
+        values.append({QStringLiteral("CODIGO_EMPENHO"), *codigoEmpenho});
     QList<AllowedAccount> rows;
-    for (q.first(); !q.eof(); q.next())
-        rows.append({q.fieldValue(QStringLiteral("CÓDIGO")), q.fieldValue(QStringLiteral("DESCRIÇÃO")),
-                     q.fieldValue(QStringLiteral("MENSAGEM")).toString()});
+    StatementRead(RequestEditorStatements::contasPermitidas(codigoEmpenho.has_value()), values)
+        .forEach([&](const kovar::db::Query &q) {
+            rows.append({q.fieldValue(QStringLiteral("CÓDIGO")), q.fieldValue(QStringLiteral("DESCRIÇÃO")),
+                         q.fieldValue(QStringLiteral("MENSAGEM")).toString()});
+        });
     return rows;
 }
 
 std::optional<QVariant> AccountCheck::proposedAccount(int codigoFamilia, int codigoGrupo,
                                                       const QVariant &codigoEmpresa, bool stockRequest)
 {
-    kovar::db::Query checagem(Alias);
-    checagem.setSql(RequestEditorStatements::checagem());
-    checagem.paramByName(QStringLiteral("familia")).setAsInteger(codigoFamilia);
-    checagem.paramByName(QStringLiteral("grupo")).setAsInteger(codigoGrupo);
-    checagem.open();
-    const qint64 contador = checagem.isEmpty() ? 0 : checagem.field(0)->asInteger();
+    StatementRead checagem(RequestEditorStatements::checagem(),
+                           {{QStringLiteral("familia"), codigoFamilia}, {QStringLiteral("grupo"), codigoGrupo}});
+    const kovar::db::Query *row = checagem.firstRow();
+    const qint64 contador = row ? row->field(0)->asInteger() : 0;
     if (contador != 0 && !stockRequest)
         return std::nullopt;
     const QList<AllowedAccount> all = allowedAccounts(codigoEmpresa, codigoFamilia, codigoGrupo);
@@ -107,17 +100,15 @@ AccountCheck::Verdict AccountCheck::check(const Input &input)
     }
 
     const std::optional<qint64> empenho = MaterialCheck::code(input.codigoEmpenho);
-    kovar::db::Query q(Alias);
-    q.setSql(RequestEditorStatements::empenho());
-    q.paramByName(QStringLiteral("empenho")).setAsInteger(empenho.value_or(-1));
-    q.open();
-    if (!empenho || q.isEmpty()) {
+    StatementRead read(RequestEditorStatements::empenho(), {{QStringLiteral("empenho"), empenho.value_or(-1)}});
+    const kovar::db::Query *q = read.firstRow();
+    if (!empenho || !q) {
         verdict.refusal = refusal(unificado ? QStringLiteral("Conta contábil inexistente !") : QStringLiteral("Empenho Inexistente !"),
                                   MessageKind::Error, RequestEditorField::Account);
         verdict.emptyDescription = true;
         return verdict;
     }
-    if (q.fieldByName(QStringLiteral("ativo"))->asInteger() == 0) {
+    if (q->fieldByName(QStringLiteral("ativo"))->asInteger() == 0) {
         verdict.refusal = refusal(QStringLiteral("Empenho Desativado!!"), MessageKind::Warning, RequestEditorField::Account);
         return verdict;
     }
@@ -127,7 +118,8 @@ AccountCheck::Verdict AccountCheck::check(const Input &input)
     const std::optional<qint64> material = MaterialCheck::code(input.codigoMaterial);
     if (input.planoContasUnificado == 0 && input.classificacaoConsumoVisible) {
         if (const auto fg = material ? MaterialCheck::familiaGrupo(*material) : std::nullopt)
-            verdict.groupCostObject = groupCostObject(fg->first, fg->second, *empenho);
+            verdict.groupCostObject =
+                checagem3(fg->first, fg->second, *empenho).first(QStringLiteral("CODIGO_OBJETO_CUSTO")).value_or(QVariant());
         return verdict;
     }
     if (input.tipo != 2)
@@ -155,25 +147,17 @@ AccountCheck::GroupDefault AccountCheck::groupDefault(qint64 codigoMaterial, con
     bool ok = false;
     const qint64 atual = codigoEmpenhoAtual.toLongLong(&ok);
     if (!codigoEmpenhoAtual.isNull() && ok) {
-        kovar::db::Query q3(Alias);
-        q3.setSql(RequestEditorStatements::checagem3());
-        q3.paramByName(QStringLiteral("familia")).setAsInteger(fg->first);
-        q3.paramByName(QStringLiteral("grupo")).setAsInteger(fg->second);
-        q3.paramByName(QStringLiteral("empenho")).setAsInteger(atual);
-        q3.open();
-        if (!q3.isEmpty()) {
+        if (checagem3(fg->first, fg->second, atual).found()) {
             result.codigoEmpenho = atual;
             result.descricao = descricaoEmpenho(atual);
             return result;
         }
     }
-    kovar::db::Query q2(Alias);
-    q2.setSql(RequestEditorStatements::checagem2());
-    q2.paramByName(QStringLiteral("familia")).setAsInteger(fg->first);
-    q2.paramByName(QStringLiteral("grupo")).setAsInteger(fg->second);
-    q2.open();
-    if (!q2.isEmpty() && !q2.field(0)->isNull()) {
-        result.codigoEmpenho = q2.field(0)->value();
+    StatementRead checagem2(RequestEditorStatements::checagem2(),
+                            {{QStringLiteral("familia"), fg->first}, {QStringLiteral("grupo"), fg->second}});
+    const kovar::db::Query *q2 = checagem2.firstRow();
+    if (q2 && !q2->field(0)->isNull()) {
+        result.codigoEmpenho = q2->field(0)->value();
         result.descricao = descricaoEmpenho(result.codigoEmpenho);
     }
     return result;

@@ -2,42 +2,40 @@
 
 #include "requesteditorstatements.h"
 
+#include <purchasing/records/statementread.h>
 #include <platform/db/field.h>
 #include <platform/db/query.h>
+#include <platform/db/valueconvert.h>
 
 namespace kovar::purchasing {
 
 namespace {
 
-void bindCode(kovar::db::Param &param, const QVariant &value)
+// A code as an integer value; an empty or unreadable one is a null integer.
+QVariant code(const QVariant &value)
 {
     bool ok = false;
-    const qint64 code = value.toLongLong(&ok);
-    if (value.isNull() || !ok)
-        param.setNull(kovar::db::DataType::Integer);
-    else
-        param.setAsInteger(code);
+    const qint64 number = value.toLongLong(&ok);
+    return value.isNull() || !ok ? kovar::db::nullOf(kovar::db::DataType::Integer) : QVariant(number);
 }
 
 } // namespace
 
 AccountRules::Result AccountRules::read(const QVariant &codigoEmpenho, const QVariant &codigoEmpresa)
 {
-    kovar::db::Query q(QStringLiteral("Data_Base"));
-    q.setSql(RequestEditorStatements::contaContabil());
-    bindCode(q.paramByName(QStringLiteral("codigo_empenho")), codigoEmpenho);
-    bindCode(q.paramByName(QStringLiteral("codigo_empresa")), codigoEmpresa);
-    q.open();
+    StatementRead read(RequestEditorStatements::contaContabil(), {{QStringLiteral("codigo_empenho"), code(codigoEmpenho)},
+                                                                  {QStringLiteral("codigo_empresa"), code(codigoEmpresa)}});
+    const kovar::db::Query *q = read.firstRow();
     Result result;
-    if (q.isEmpty())
+    if (!q)
         return result;
     AccountClassification &c = result.classification;
     c.found = true;
-    c.possuiCentroCusto = int(q.fieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO"))->asInteger());
-    c.possuiObjetoCusto = int(q.fieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO"))->asInteger());
-    c.codigoObjetoCusto = q.fieldValue(QStringLiteral("CODIGO_OBJETO_CUSTO"));
-    c.codigoContaContabil = q.fieldValue(QStringLiteral("CODIGO_CONTA_CONTABIL"));
-    result.descricaoObjetoCusto = q.fieldValue(QStringLiteral("DESCRICAO"));
+    c.possuiCentroCusto = int(q->fieldByName(QStringLiteral("POSSUI_CENTRO_CUSTO"))->asInteger());
+    c.possuiObjetoCusto = int(q->fieldByName(QStringLiteral("POSSUI_OBJETO_CUSTO"))->asInteger());
+    c.codigoObjetoCusto = q->fieldValue(QStringLiteral("CODIGO_OBJETO_CUSTO"));
+    c.codigoContaContabil = q->fieldValue(QStringLiteral("CODIGO_CONTA_CONTABIL"));
+    result.descricaoObjetoCusto = q->fieldValue(QStringLiteral("DESCRICAO"));
     return result;
 }
 

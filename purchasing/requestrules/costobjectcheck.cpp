@@ -3,6 +3,7 @@
 #include "materialcheck.h"
 #include "requesteditorstatements.h"
 
+#include <purchasing/records/statementread.h>
 #include <platform/db/query.h>
 #include <session/helperroutines.h>
 
@@ -12,17 +13,15 @@ CostObjectCheck::Verdict CostObjectCheck::check(const QString &codigoObjetoCusto
 {
     Verdict verdict;
     const std::optional<qint64> codigo = MaterialCheck::code(codigoObjetoCusto);
-    kovar::db::Query q(QStringLiteral("Data_Base"));
-    q.setSql(RequestEditorStatements::objetoCusto());
-    q.paramByName(QStringLiteral("objeto")).setAsInteger(codigo.value_or(-1));
-    q.open();
-    if (!codigo || q.isEmpty()) {
+    StatementRead read(RequestEditorStatements::objetoCusto(), {{QStringLiteral("objeto"), codigo.value_or(-1)}});
+    const kovar::db::Query *q = read.firstRow();
+    if (!codigo || !q) {
         verdict.refusal = SaveRefusal{QStringLiteral("Objeto de Custo Inexistente !"), kovar::ui::MessageKind::Error,
                                       RequestEditorField::CostObject, false};
         verdict.emptyDescription = true;
         return verdict;
     }
-    if (q.fieldByName(QStringLiteral("ativo"))->asInteger() == 0) {
+    if (q->fieldByName(QStringLiteral("ativo"))->asInteger() == 0) {
         verdict.refusal = SaveRefusal{QStringLiteral("Objeto de Custo não esta Ativo!!"), kovar::ui::MessageKind::Warning,
                                       RequestEditorField::CostObject, false};
         return verdict;

@@ -2,6 +2,7 @@
 
 #include "requesteditorstatements.h"
 
+#include <purchasing/records/statementread.h>
 #include <platform/db/query.h>
 #include <session/helperroutines.h>
 
@@ -29,12 +30,9 @@ EditorConfiguration EditorConfiguration::read()
 
 int EditorConfiguration::utilizaLeadTime()
 {
-    kovar::db::Query q(QStringLiteral("Data_Base"));
-    q.setSql(RequestEditorStatements::utilizaLeadTime());
-    q.open();
-    if (q.isEmpty() || q.field(0)->isNull())
-        return 0;
-    return int(q.field(0)->asInteger());
+    StatementRead read(RequestEditorStatements::utilizaLeadTime());
+    const kovar::db::Query *q = read.firstRow();
+    return q && !q->field(0)->isNull() ? int(q->field(0)->asInteger()) : 0;
 }
 
 } // namespace kovar::purchasing

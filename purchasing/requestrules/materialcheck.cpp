@@ -2,6 +2,7 @@
 
 #include "requesteditorstatements.h"
 
+#include <purchasing/records/statementread.h>
 #include <platform/db/query.h>
 #include <session/helperroutines.h>
 
@@ -10,8 +11,6 @@
 namespace kovar::purchasing {
 
 namespace {
-
-const QString Alias = QStringLiteral("Data_Base");
 
 SaveRefusal materialRefusal(const QString &message, kovar::ui::MessageKind kind = kovar::ui::MessageKind::Error)
 {
@@ -42,27 +41,22 @@ MaterialCheck::Verdict MaterialCheck::check(const Input &input)
 
     const std::optional<qint64> almoxarifado = code(input.codigoAlmoxarifado);
     const bool comAlmoxarifado = !input.codigoAlmoxarifado.trimmed().isEmpty();
-    kovar::db::Query estoque(Alias);
-    estoque.setSql(RequestEditorStatements::materialNoEstoque(input.tipo == 1, comAlmoxarifado));
     // An unreadable code finds nothing.
-    estoque.paramByName(QStringLiteral("COD_MATERIAL")).setAsInteger(material.value_or(-1));
+    StatementValues values{{QStringLiteral("COD_MATERIAL"), material.value_or(-1)}};
     if (comAlmoxarifado)
-        estoque.paramByName(QStringLiteral("CODIGO_ALMOXARIFADO")).setAsInteger(almoxarifado.value_or(-1));
-    estoque.open();
-    if (!material || estoque.isEmpty()) {
+        values.append({QStringLiteral("CODIGO_ALMOXARIFADO"), almoxarifado.value_or(-1)});
+    StatementRead read(RequestEditorStatements::materialNoEstoque(input.tipo == 1, comAlmoxarifado), values);
+    const kovar::db::Query *estoque = read.firstRow();
+    if (!material || !estoque) {
         verdict.refusal = materialRefusal(input.utilizaBaixaSolicitCompra == 1
                                               ? QStringLiteral("Material não cadastrado para o almoxarifado informado ou não Existente !")
                                               : QStringLiteral("Material não Existente !"));
         return verdict;
     }
-    verdict.codigoFamilia = int(estoque.fieldByName(QStringLiteral("CODIGO_FAMILIA"))->asInteger());
-    verdict.codigoGrupo = int(estoque.fieldByName(QStringLiteral("CODIGO_GRUPO"))->asInteger());
+    verdict.codigoFamilia = int(estoque->fieldByName(QStringLiteral("CODIGO_FAMILIA"))->asInteger());
+    verdict.codigoGrupo = int(estoque->fieldByName(QStringLiteral("CODIGO_GRUPO"))->asInteger());
 
-    kovar::db::Query validacao(Alias);
-    validacao.setSql(RequestEditorStatements::validacao());
-    validacao.paramByName(QStringLiteral("cod_material")).setAsInteger(*material);
-    validacao.open();
-    if (validacao.isEmpty())
+    if (!StatementRead(RequestEditorStatements::validacao(), {{QStringLiteral("cod_material"), *material}}).found())
         verdict.refusal = materialRefusal(
             QStringLiteral("Usuário conectado não tem permissão para solicitar compra deste Material. Verificar permissão "
                            "\"Solicitar Compra\" no cadastro de grupos de Família!"));
@@ -71,21 +65,19 @@ MaterialCheck::Verdict MaterialCheck::check(const Input &input)
 
 MaterialCheck::Description MaterialCheck::describe(qint64 codigoMaterial)
 {
-    kovar::db::Query q(Alias);
-    q.setSql(RequestEditorStatements::pesquisaMaterial());
-    q.paramByName(QStringLiteral("material")).setAsInteger(codigoMaterial);
-    q.open();
+    StatementRead read(RequestEditorStatements::pesquisaMaterial(), {{QStringLiteral("material"), codigoMaterial}});
+    const kovar::db::Query *q = read.firstRow();
     Description d;
-    if (q.isEmpty())
+    if (!q)
         return d;
     d.found = true;
-    d.material = q.fieldValue(QStringLiteral("MATERIAL"));
-    d.codigoFamilia = q.fieldValue(QStringLiteral("CODIGO_FAMILIA"));
-    d.familia = q.fieldValue(QStringLiteral("FAMILIA"));
-    d.codigoGrupo = q.fieldValue(QStringLiteral("CODIGO_GRUPO"));
-    d.grupo = q.fieldValue(QStringLiteral("GRUPO"));
-    d.unidadeMedida = q.fieldValue(QStringLiteral("UNIDADE_MEDIDA"));
-    d.efetuaCompra = q.fieldValue(QStringLiteral("EFETUA_COMPRA"));
+    d.material = q->fieldValue(QStringLiteral("MATERIAL"));
+    d.codigoFamilia = q->fieldValue(QStringLiteral("CODIGO_FAMILIA"));
+    d.familia = q->fieldValue(QStringLiteral("FAMILIA"));
+    d.codigoGrupo = q->fieldValue(QStringLiteral("CODIGO_GRUPO"));
+    d.grupo = q->fieldValue(QStringLiteral("GRUPO"));
+    d.unidadeMedida = q->fieldValue(QStringLiteral("UNIDADE_MEDIDA"));
+    d.efetuaCompra = q->fieldValue(QStringLiteral("EFETUA_COMPRA"));
     return d;
 }
 
@@ -99,15 +91,13 @@ std::optional<SaveRefusal> MaterialCheck::releaseRefusal(const Description &desc
 
 std::optional<SaveRefusal> MaterialCheck::typeRefusal(qint64 codigoMaterial, int tipo)
 {
-    kovar::db::Query q(Alias);
-    q.setSql(RequestEditorStatements::tipoMaterial());
-    q.paramByName(QStringLiteral("cod_material")).setAsInteger(codigoMaterial);
-    q.open();
-    if (q.isEmpty() || tipo != 1)
+    StatementRead read(RequestEditorStatements::tipoMaterial(), {{QStringLiteral("cod_material"), codigoMaterial}});
+    const kovar::db::Query *q = read.firstRow();
+    if (!q || tipo != 1)
         return std::nullopt;
     // Services may go either way.
-    if (q.fieldValue(QStringLiteral("TIPO_MATERIAL")).toString().trimmed() == QStringLiteral("S")
-        || q.fieldByName(QStringLiteral("APLICACAO_DIRETA"))->asInteger() != 1)
+    if (q->fieldValue(QStringLiteral("TIPO_MATERIAL")).toString().trimmed() == QStringLiteral("S")
+        || q->fieldByName(QStringLiteral("APLICACAO_DIRETA"))->asInteger() != 1)
         return std::nullopt;
     return SaveRefusal{QStringLiteral("Para o material informado, o tipo de Aplicação deve ser Direta."),
                        kovar::ui::MessageKind::Warning, RequestEditorField::RequestType, false};
@@ -115,22 +105,18 @@ std::optional<SaveRefusal> MaterialCheck::typeRefusal(qint64 codigoMaterial, int
 
 int MaterialCheck::leadTimeDays(qint64 codigoMaterial)
 {
-    kovar::db::Query q(Alias);
-    q.setSql(RequestEditorStatements::leadTime());
-    q.paramByName(QStringLiteral("material")).setAsInteger(codigoMaterial);
-    q.open();
-    return q.isEmpty() ? 0 : int(q.field(0)->asInteger());
+    StatementRead read(RequestEditorStatements::leadTime(), {{QStringLiteral("material"), codigoMaterial}});
+    const kovar::db::Query *q = read.firstRow();
+    return q ? int(q->field(0)->asInteger()) : 0;
 }
 
 std::optional<std::pair<int, int>> MaterialCheck::familiaGrupo(qint64 codigoMaterial)
 {
-    kovar::db::Query q(Alias);
-    q.setSql(RequestEditorStatements::familiaGrupoMaterial());
-    q.paramByName(QStringLiteral("cod_material")).setAsInteger(codigoMaterial);
-    q.open();
-    if (q.isEmpty())
+    StatementRead read(RequestEditorStatements::familiaGrupoMaterial(), {{QStringLiteral("cod_material"), codigoMaterial}});
+    const kovar::db::Query *q = read.firstRow();
+    if (!q)
         return std::nullopt;
-    return std::make_pair(int(q.field(0)->asInteger()), int(q.field(1)->asInteger()));
+    return std::make_pair(int(q->field(0)->asInteger()), int(q->field(1)->asInteger()));
 }
 
 } // namespace kovar::purchasing

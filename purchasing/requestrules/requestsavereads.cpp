@@ -1,5 +1,6 @@
 #include "requestsavereads.h"
 
+#include <purchasing/records/statementread.h>
 #include <platform/db/field.h>
 #include <platform/db/query.h>
 #include <platform/db/querybatch.h>
@@ -407,10 +408,7 @@ std::optional<MaterialClass> RequestSaveReads::materialClass()
 
 std::optional<QVariant> RequestSaveReads::defaultUnit()
 {
-    const db::Query &q = query(Read::DefaultUnit);
-    if (q.isEmpty())
-        return std::nullopt;
-    return value(q, QStringLiteral("UNIDADE_MEDIDA_CONVERSAO"));
+    return StatementRead(query(Read::DefaultUnit)).first(QStringLiteral("UNIDADE_MEDIDA_CONVERSAO"));
 }
 
 MaterialRelease RequestSaveReads::release()
@@ -439,32 +437,24 @@ LedgerAccount RequestSaveReads::ledgerAccount(const QVariant &codigoEmpenho)
             m_queries.erase(stale);
         }
     }
-    db::Query &q = query(Read::LedgerAccount);
     LedgerAccount account;
-    for (q.first(); !q.eof(); q.next()) {
+    StatementRead(query(Read::LedgerAccount)).forEach([&](const db::Query &q) {
         if (intValue(q, QStringLiteral("POSSUI_CENTRO_CUSTO")) == 1)
             account.possuiCentroCusto = true;
         if (intValue(q, QStringLiteral("ATIVO")) == 1 && intValue(q, QStringLiteral("TIPO_EMPENHO_FINANCEIRO")) == 1)
             account.valid = true;
-    }
+    });
     return account;
 }
 
 std::optional<QVariant> RequestSaveReads::employeeCostObject()
 {
-    const db::Query &q = query(Read::Employee);
-    if (q.isEmpty())
-        return std::nullopt;
-    return value(q, QStringLiteral("CODIGO_OBJETO_CUSTO"));
+    return StatementRead(query(Read::Employee)).first(QStringLiteral("CODIGO_OBJETO_CUSTO"));
 }
 
 QList<QVariant> RequestSaveReads::userCostObjects()
 {
-    db::Query &q = query(Read::UserCostObjects);
-    QList<QVariant> codes;
-    for (q.first(); !q.eof(); q.next())
-        codes.append(value(q, QStringLiteral("CODIGO_OBJETO_CUSTO")));
-    return codes;
+    return StatementRead(query(Read::UserCostObjects)).column(QStringLiteral("CODIGO_OBJETO_CUSTO"));
 }
 
 bool RequestSaveReads::costObjectAllowedForAccount(const QVariant &codigoContaContabil,
@@ -479,18 +469,12 @@ bool RequestSaveReads::costObjectAllowedForAccount(const QVariant &codigoContaCo
 
 std::optional<QVariant> RequestSaveReads::stockAccount()
 {
-    const db::Query &q = query(Read::StockAccount);
-    if (q.isEmpty())
-        return std::nullopt;
-    return value(q, QStringLiteral("CONTA"));
+    return StatementRead(query(Read::StockAccount)).first(QStringLiteral("CONTA"));
 }
 
 std::optional<QVariant> RequestSaveReads::warehouseCostObject()
 {
-    const db::Query &q = query(Read::WarehouseCostObject);
-    if (q.isEmpty())
-        return std::nullopt;
-    return value(q, QStringLiteral("CODIGO_OBJETO_CUSTO"));
+    return StatementRead(query(Read::WarehouseCostObject)).first(QStringLiteral("CODIGO_OBJETO_CUSTO"));
 }
 
 bool RequestSaveReads::stockRecord()

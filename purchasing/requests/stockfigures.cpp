@@ -1,46 +1,33 @@
 #include "stockfigures.h"
 
+#include <purchasing/records/statementread.h>
 #include <purchasing/requestrules/requesteditorstatements.h>
 
 #include <platform/db/query.h>
+#include <platform/db/valueconvert.h>
 #include <platform/ui/displayformat.h>
 
 namespace kovar::purchasing {
-
-namespace {
-
-void bindInteger(kovar::db::Param &param, const QVariant &value)
-{
-    if (value.isNull())
-        param.setNull(kovar::db::DataType::Integer);
-    else
-        param.setAsInteger(value.toLongLong());
-}
-
-} // namespace
 
 StockFigures::Values StockFigures::read(const Request &request)
 {
     Values values{};
     if (request.codigoMaterial <= 0)
         return values;
-    kovar::db::Query q(QStringLiteral("Data_Base"));
-    q.setSql(RequestEditorStatements::estoque());
-    q.paramByName(QStringLiteral("codigo_almoxarifado")).setAsInteger(request.codigoAlmoxarifado);
-    q.paramByName(QStringLiteral("codigo_material")).setAsInteger(request.codigoMaterial);
-    kovar::db::Param &data = q.paramByName(QStringLiteral("data_solicitacao"));
-    if (request.data.isNull())
-        data.setNull(kovar::db::DataType::DateTime);
-    else
-        data.setAsDateTime(request.data.toDateTime());
-    bindInteger(q.paramByName(QStringLiteral("codigo_empresa")), request.codigoEmpresa);
-    bindInteger(q.paramByName(QStringLiteral("ano_solicitacao")), request.anoSolicitacao);
-    bindInteger(q.paramByName(QStringLiteral("numero_solicitacao")), request.numeroSolicitacao);
-    q.open();
-    if (q.isEmpty())
+    const QVariant data = request.data.isNull() ? kovar::db::nullOf(kovar::db::DataType::DateTime)
+                                                : QVariant(request.data.toDateTime());
+    StatementRead read(RequestEditorStatements::estoque(),
+                       {{QStringLiteral("codigo_almoxarifado"), request.codigoAlmoxarifado},
+                        {QStringLiteral("codigo_material"), request.codigoMaterial},
+                        {QStringLiteral("data_solicitacao"), data},
+                        {QStringLiteral("codigo_empresa"), StatementRead::integer(request.codigoEmpresa)},
+                        {QStringLiteral("ano_solicitacao"), StatementRead::integer(request.anoSolicitacao)},
+                        {QStringLiteral("numero_solicitacao"), StatementRead::integer(request.numeroSolicitacao)}});
+    const kovar::db::Query *q = read.firstRow();
+    if (!q)
         return values;
     for (int i = 0; i < Count; ++i)
-        values[i] = q.field(i)->isNull() ? 0.0 : q.field(i)->asFloat();
+        values[i] = q->field(i)->isNull() ? 0.0 : q->field(i)->asFloat();
     return values;
 }
 
