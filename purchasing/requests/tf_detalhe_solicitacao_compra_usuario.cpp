@@ -1,26 +1,20 @@
 #include "tf_detalhe_solicitacao_compra_usuario.h"
 
 #include <purchasing/requestrules/accountcheck.h>
-#include "attachmentstore.h"
 #include <purchasing/requestrules/costobjectcheck.h>
 #include <purchasing/requestrules/editorconfiguration.h>
 #include <purchasing/requestrules/materialcheck.h>
 #include <purchasing/requestrules/quantitycheck.h>
 #include <purchasing/records/requestcodes.h>
-#include <purchasing/requestrules/requesteditorstatements.h>
+#include "requestattachmentspage.h"
+#include "requestlookupbuttons.h"
 #include "requestlookups.h"
-#include "stockfigures.h"
-#include "tf_solicitacoespendentes.h"
+#include "requeststockpanel.h"
 
 #include <framework/detailoperations.h>
-#include <framework/gridkind.h>
-#include <framework/gridmenukeys.h>
-#include <framework/search/searchdialogs.h>
-#include <framework/search/tf_pesquisaglobal5.h>
 #include <platform/db/datasource.h>
 #include <platform/db/field.h>
 #include <platform/db/query.h>
-#include <platform/db/updatesql.h>
 #include <platform/ui/abort.h>
 #include <platform/ui/dbcheckbox.h>
 #include <platform/ui/dbdateedit.h>
@@ -28,17 +22,12 @@
 #include <platform/ui/dbmemo.h>
 #include <platform/ui/dbradiogroup.h>
 #include <platform/ui/dbtext.h>
-#include <platform/ui/desktopservices.h>
 #include <platform/ui/exceptionguard.h>
 #include <platform/ui/flatbutton.h>
-#include <platform/ui/grid.h>
-#include <platform/ui/gridcolumn.h>
 #include <platform/ui/messageservice.h>
-#include <platform/ui/popupmenu.h>
 #include <session/helperroutines.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,16 +35,11 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
-#include <QVBoxLayout>
-
-#include <exception>
 
 namespace kovar::purchasing {
 
 namespace {
 
-const QString Alias = QStringLiteral("Data_Base");
 const QColor WindowColour(Qt::white);
 const QColor MenuColour(0xF0, 0xF0, 0xF0);
 const QColor ButtonFaceColour(0xF0, 0xF0, 0xF0);
@@ -101,27 +85,6 @@ kovar::ui::DbText *dbText(QWidget *parent, kovar::db::DataSource *ds, const QStr
     return t;
 }
 
-QToolButton *searchButton(QWidget *parent, const QString &name, int x, int y)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(QStringLiteral("..."));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setGeometry(x, y, 23, 21);
-    return b;
-}
-
-QToolButton *sideButton(QWidget *parent, const QString &name, const QString &text, const QString &hint)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedSize(90, 26);
-    return b;
-}
-
 bool nullOrZero(const QVariant &v)
 {
     return v.isNull() || v.toString().trimmed().isEmpty() || v.toDouble() == 0;
@@ -137,22 +100,7 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
 
     m_ds = new kovar::db::DataSource(this);
     m_ds->setObjectName(QStringLiteral("dsSolicitacaoCompra"));
-
-    m_updAnexos = new kovar::db::UpdateSql(this);
-    m_updAnexos->setObjectName(QStringLiteral("UPD_Anexos"));
-    m_updAnexos->setSql(kovar::db::UpdateKind::Insert, RequestEditorStatements::anexosInsert());
-    m_updAnexos->setSql(kovar::db::UpdateKind::Modify, RequestEditorStatements::anexosModify());
-    m_updAnexos->setSql(kovar::db::UpdateKind::Delete, RequestEditorStatements::anexosDelete());
-    m_qAnexos = new kovar::db::Query(Alias, this);
-    m_qAnexos->setObjectName(QStringLiteral("Q_Anexos"));
-    m_qAnexos->setSql(RequestEditorStatements::anexos());
-    m_qAnexos->setCachedUpdates(true);
-    m_qAnexos->setUpdateObject(m_updAnexos);
-    m_dsAnexos = new kovar::db::DataSource(m_qAnexos, this);
-    m_dsAnexos->setObjectName(QStringLiteral("DS_Anexos"));
-    // Every change of an attachment row is written at once, apart from the request's own save.
-    m_qAnexos->events().afterPost = [this](kovar::db::Query &) { postAnexos(); };
-    m_qAnexos->events().afterDelete = [this](kovar::db::Query &) { postAnexos(); };
+    m_lookups = new RequestLookupButtons(*this, *this, this);
 
     QWidget *area = clientArea();
     buildHeader(area);
@@ -160,13 +108,11 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(QWi
     m_pageControl1->setObjectName(QStringLiteral("PageControl1"));
     auto *geral = new QWidget;
     geral->setObjectName(QStringLiteral("TabSheet1"));
-    auto *anexos = new QWidget;
-    anexos->setObjectName(QStringLiteral("Anexos"));
     m_pageControl1->addTab(geral, QStringLiteral("Geral"));
-    m_pageControl1->addTab(anexos, QStringLiteral("Anexos"));
     area->layout()->addWidget(m_pageControl1);
     buildGeral(geral);
-    buildAnexos(anexos);
+    m_attachments = new RequestAttachmentsPage(*this, PopupMenu2(), m_pageControl1);
+    m_pageControl1->addTab(m_attachments, QStringLiteral("Anexos"));
     buildTabOrder();
     connectHandlers();
 
@@ -194,7 +140,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildHeader(QWidget *area)
 
     label(m_panel1, QStringLiteral("lblEmpresa"), QStringLiteral("Empresa"), 248, 6);
     m_dbEdit1 = dbEdit(m_panel1, m_ds, QStringLiteral("DBEdit1"), QStringLiteral("CODIGO_EMPRESA"), 248, 24, 50, true);
-    m_bEmpresa = searchButton(m_panel1, QStringLiteral("b_Empresa"), 300, 24);
+    m_bEmpresa = m_lookups->place(RequestLookupButtons::Empresa, m_panel1, QStringLiteral("b_Empresa"), 300, 24, m_dbEdit1);
     dbText(m_panel1, m_ds, QStringLiteral("DBTxtEmpresa"), QStringLiteral("RAZAO_SOCIAL"), 326, 24, 230);
 
     label(m_panel1, QStringLiteral("lblSolicitacao"), QStringLiteral("Solicitação"), 566, 6);
@@ -213,12 +159,13 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildGeral(QWidget *page)
 {
     label(page, QStringLiteral("lblAlmoxarifado"), QStringLiteral("Almoxarifado"), 8, 10);
     m_dbEdit13 = dbEdit(page, m_ds, QStringLiteral("DBEdit13"), QStringLiteral("CODIGO_ALMOXARIFADO"), 100, 8, 60, true);
-    m_bAlmoxarifado = searchButton(page, QStringLiteral("B_Almoxarifado"), 162, 8);
+    m_bAlmoxarifado = m_lookups->place(RequestLookupButtons::Almoxarifado, page, QStringLiteral("B_Almoxarifado"), 162, 8,
+                                       m_dbEdit13);
     dbText(page, m_ds, QStringLiteral("DBTxtAlmoxarifado"), QStringLiteral("NOME_ALMOXARIFADO"), 190, 8, 380);
 
     label(page, QStringLiteral("lblMaterial"), QStringLiteral("Material"), 8, 36);
     m_dbEdit2 = dbEdit(page, m_ds, QStringLiteral("DBEdit2"), QStringLiteral("CODIGO_MATERIAL"), 100, 34, 60, true);
-    m_speedButton6 = searchButton(page, QStringLiteral("SpeedButton6"), 162, 34);
+    m_speedButton6 = m_lookups->place(RequestLookupButtons::Material, page, QStringLiteral("SpeedButton6"), 162, 34, m_dbEdit2);
     dbText(page, m_ds, QStringLiteral("DBTxtMaterial"), QStringLiteral("MATERIAL"), 190, 34, 580);
     label(page, QStringLiteral("lblFamilia"), QStringLiteral("Família"), 100, 58, 50);
     dbText(page, m_ds, QStringLiteral("DBText2"), QStringLiteral("FAMILIA"), 150, 56, 250);
@@ -239,13 +186,14 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildGeral(QWidget *page)
 
     label(page, QStringLiteral("lblSolicitante"), QStringLiteral("Solicitante"), 8, 110);
     m_dbEdit11 = dbEdit(page, m_ds, QStringLiteral("DBEdit11"), QStringLiteral("CODIGO_FUNCIONARIO"), 100, 108, 60, true);
-    m_bUsuario = searchButton(page, QStringLiteral("b_usuario"), 162, 108);
+    m_bUsuario = m_lookups->place(RequestLookupButtons::Funcionario, page, QStringLiteral("b_usuario"), 162, 108, m_dbEdit11);
     dbText(page, m_ds, QStringLiteral("DBTxtSolicitante"), QStringLiteral("NOME_FUNCIONARIO"), 190, 108, 380);
 
     label(page, QStringLiteral("lblOrdemServico"), QStringLiteral("Ordem Serviço"), 8, 136);
     m_edtOrdemServico = dbEdit(page, m_ds, QStringLiteral("edtOrdemServico"), QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"),
                                100, 134, 60, true);
-    m_btnOrdemServico = searchButton(page, QStringLiteral("btnOrdemServico"), 162, 134);
+    m_btnOrdemServico = m_lookups->place(RequestLookupButtons::OrdemServico, page, QStringLiteral("btnOrdemServico"), 162,
+                                         134, m_edtOrdemServico);
     m_txtOrdemServico = label(page, QStringLiteral("txtOrdemServico"), QString(), 190, 136, 580);
 
     m_dbCheckBox1 = new kovar::ui::DbCheckBox(QStringLiteral("Prioridade Compra?"), page);
@@ -269,56 +217,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildGeral(QWidget *page)
     m_dbMemo2->setMaxLength(250);
     m_dbMemo2->setGeometry(100, 250, 670, 40);
 
-    buildEstoque(page);
+    m_stockPanel = new RequestStockPanel(page, *this, this);
     buildClassificacao(page);
-}
-
-void TF_Detalhe_Solicitacao_Compra_Usuario::buildEstoque(QWidget *page)
-{
-    m_grupoEstoque = new QGroupBox(page);
-    m_grupoEstoque->setObjectName(QStringLiteral("GrupoEstoque"));
-    m_grupoEstoque->setGeometry(8, 296, 762, 118);
-    const QStringList titles{QStringLiteral("Estoque"), QStringLiteral("Consumo"),
-                             QStringLiteral("Solicitações e Compras Pendentes")};
-    const QStringList names{QStringLiteral("stEstoqueInicial"), QStringLiteral("stEstoqueMinimo"),
-                            QStringLiteral("stEstoqueMaximo"), QStringLiteral("stConsumoAtual"),
-                            QStringLiteral("stConsumoAnterior"), QStringLiteral("stConsumoTrimestral"),
-                            QStringLiteral("stSolicitacoesPendentes"), QStringLiteral("stOrdensPendentes"),
-                            QStringLiteral("stPrecoUltimaCompra")};
-    const QStringList captions{QStringLiteral("Atual"), QStringLiteral("Mínimo"), QStringLiteral("Máximo"),
-                               QStringLiteral("Mês atual"), QStringLiteral("Mês anterior"), QStringLiteral("Consumo Médio"),
-                               QStringLiteral("Solicitações Pendentes"), QStringLiteral("Ordens Pendentes"),
-                               QStringLiteral("Preço da última compra")};
-    for (int column = 0; column < 3; ++column) {
-        const int x = 8 + column * 248;
-        auto *title = new QLabel(titles[column], m_grupoEstoque);
-        title->setObjectName(QStringLiteral("lblTituloEstoque%1").arg(column + 1));
-        title->setAlignment(Qt::AlignCenter);
-        title->setAutoFillBackground(true);
-        QPalette palette = title->palette();
-        palette.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
-        palette.setColor(QPalette::WindowText, Qt::white);
-        title->setPalette(palette);
-        title->setGeometry(x, 12, 234, 18);
-        for (int row = 0; row < 3; ++row) {
-            const int i = column * 3 + row;
-            label(m_grupoEstoque, QStringLiteral("lbl") + names[i].mid(2), captions[i], x, 36 + row * 24, 130);
-            auto *value = new QLabel(QStringLiteral("0.00"), m_grupoEstoque);
-            value->setObjectName(names[i]);
-            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            value->setFrameShape(QFrame::StyledPanel);
-            value->setGeometry(x + 130, 34 + row * 24, 100, 20);
-            m_stockTexts.append(value);
-        }
-    }
-    // Beside the display-only figures, not inside them, so it can be clicked.
-    m_bSolicitacoesPendentes = new QToolButton(page);
-    m_bSolicitacoesPendentes->setObjectName(QStringLiteral("B_SolicitacoesPendentes"));
-    m_bSolicitacoesPendentes->setText(QStringLiteral("..."));
-    m_bSolicitacoesPendentes->setToolTip(QStringLiteral("Solicitações Pendentes"));
-    m_bSolicitacoesPendentes->setFocusPolicy(Qt::NoFocus);
-    m_bSolicitacoesPendentes->setGeometry(8 + 2 * 248 + 230 + 12, 296 + 34, 23, 20);
-    m_bSolicitacoesPendentes->setVisible(false);
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::buildClassificacao(QWidget *page)
@@ -328,102 +228,15 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildClassificacao(QWidget *page)
     m_groupBox1->setGeometry(8, 420, 762, 78);
     m_label15 = label(m_groupBox1, QStringLiteral("Label15"), QStringLiteral("Empenho"), 8, 24);
     m_dbEdit14 = dbEdit(m_groupBox1, m_ds, QStringLiteral("DBEdit14"), QStringLiteral("CODIGO_EMPENHO"), 100, 22, 60, true);
-    m_speedButton5 = searchButton(m_groupBox1, QStringLiteral("SpeedButton5"), 162, 22);
+    m_speedButton5 = m_lookups->place(RequestLookupButtons::Empenho, m_groupBox1, QStringLiteral("SpeedButton5"), 162, 22,
+                                      m_dbEdit14);
     dbText(m_groupBox1, m_ds, QStringLiteral("DBText1"), QStringLiteral("DESCRICAO_EMPENHO"), 190, 22, 560);
     label(m_groupBox1, QStringLiteral("lblObjetoCusto"), QStringLiteral("Objeto Custo"), 8, 50);
     m_dbEdit12 = dbEdit(m_groupBox1, m_ds, QStringLiteral("DBEdit12"), QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO"), 100,
                         48, 60, true);
-    m_speedButton4 = searchButton(m_groupBox1, QStringLiteral("SpeedButton4"), 162, 48);
+    m_speedButton4 = m_lookups->place(RequestLookupButtons::ObjetoCusto, m_groupBox1, QStringLiteral("SpeedButton4"), 162,
+                                      48, m_dbEdit12);
     dbText(m_groupBox1, m_ds, QStringLiteral("DBText4"), QStringLiteral("DESC_OBJETO_CUSTO_ORCAMENTO"), 190, 48, 560);
-}
-
-void TF_Detalhe_Solicitacao_Compra_Usuario::buildAnexos(QWidget *page)
-{
-    auto *layout = new QHBoxLayout(page);
-    auto *cxGrid5 = new QWidget(page);
-    cxGrid5->setObjectName(QStringLiteral("cxGrid5"));
-    auto *gridLayout = new QVBoxLayout(cxGrid5);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    m_gridAnexos = new kovar::ui::Grid(cxGrid5);
-    m_gridAnexos->setObjectName(QStringLiteral("cxGrid5DBTableView1"));
-    m_gridAnexos->setDataSource(m_dsAnexos);
-    kovar::ui::GridColumn *descricao =
-        m_gridAnexos->addColumn(QStringLiteral("cxGrid5DBTableView1OBSERVACAO"), QStringLiteral("Descrição"),
-                                QStringLiteral("OBSERVACAO"), 220);
-    descricao->setReadOnly(false);
-    m_gridAnexos->addColumn(QStringLiteral("cxGrid5DBTableView1NOME_ARQUIVO"), QStringLiteral("Nome Arquivo"),
-                            QStringLiteral("NOME_ARQUIVO"), 190);
-    kovar::ui::GridColumn *enviar =
-        m_gridAnexos->addColumn(QStringLiteral("cxGrid5DBTableView1ENVIAR_FORNECEDOR"), QStringLiteral("Envia p/ Fornecedor"),
-                                QStringLiteral("ENVIAR_FORNECEDOR"), 120);
-    enviar->setCheckBox(QStringLiteral("1"), QStringLiteral("0"));
-    enviar->setReadOnly(false);
-    m_gridAnexos->addColumn(QStringLiteral("cxGrid5DBTableView1USUARIO"), QStringLiteral("Usuário"),
-                            QStringLiteral("USUARIO"), 60);
-    m_gridAnexos->addColumn(QStringLiteral("cxGrid5DBTableView1DATA"), QStringLiteral("Data"), QStringLiteral("DATA"), 75);
-    gridLayout->addWidget(m_gridAnexos);
-    layout->addWidget(cxGrid5, 1);
-
-    auto *buttons = new QVBoxLayout;
-    m_bAdicionaAnexo = sideButton(page, QStringLiteral("B_AdicionaAnexo"), QStringLiteral("Adiciona"), QStringLiteral("Adiciona Anexo"));
-    m_bExcluiAnexo = sideButton(page, QStringLiteral("B_ExcluiAnexo"), QStringLiteral("Exclui"), QStringLiteral("Exclui Anexo"));
-    m_bVisualizaAnexo = sideButton(page, QStringLiteral("B_VisualizaAnexo"), QStringLiteral("Visualiza"),
-                                   QStringLiteral("Visualizar Anexo"));
-    buttons->addWidget(m_bAdicionaAnexo);
-    buttons->addWidget(m_bExcluiAnexo);
-    buttons->addWidget(m_bVisualizaAnexo);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
-
-    kovar::ui::PopupMenu *menu = PopupMenu2();
-    menu->item(QStringLiteral("Modifica1"))->setVisible(false);
-    menu->addItem(QStringLiteral("Visualiza1"), QStringLiteral("Visualiza Anexo"));
-    m_gridAnexos->setContextMenu(menu);
-    claimAnexosKeys();
-}
-
-void TF_Detalhe_Solicitacao_Compra_Usuario::claimAnexosKeys()
-{
-    // The menu's keys belong to the grid while it has the focus (see eventFilter).
-    m_gridAnexos->installEventFilter(this);
-    // So does Ins while a description is typed in a cell, which has its own editor widget.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && now != m_gridAnexos && kovar::framework::GridKind::gridAround(now) == m_gridAnexos)
-            now->installEventFilter(this);
-    });
-}
-
-bool TF_Detalhe_Solicitacao_Compra_Usuario::eventFilter(QObject *watched, QEvent *event)
-{
-    using kovar::framework::GridMenuKeys;
-    // Ins is also the window's "Novo", which would save the request and start another: while the
-    // attachments grid has the focus the key is the grid's.
-    if (watched == m_gridAnexos && GridMenuKeys::claim(event))
-        return true;
-    // In a cell being edited, Enter and Ctrl+Del keep their meaning for the text; Ins does nothing.
-    if (event->type() == QEvent::ShortcutOverride && watched != m_gridAnexos && watched->isWidgetType()
-        && GridMenuKeys::of(static_cast<QKeyEvent *>(event)) == GridMenuKeys::Add
-        && kovar::framework::GridKind::gridAround(static_cast<QWidget *>(watched)) == m_gridAnexos) {
-        event->accept();
-        return true;
-    }
-    return TF_DetailGrid2::eventFilter(watched, event);
-}
-
-bool TF_Detalhe_Solicitacao_Compra_Usuario::anexosKeyPress(QWidget *focused, QKeyEvent *event)
-{
-    using kovar::framework::GridMenuKeys;
-    const GridMenuKeys::Key key = GridMenuKeys::of(event);
-    if (focused != m_gridAnexos || key == GridMenuKeys::None)
-        return false;
-    // Ins adds, Ctrl+Del deletes (asking first), Enter opens the attachment.
-    const QString item = key == GridMenuKeys::Add      ? QStringLiteral("Adiciona1")
-                         : key == GridMenuKeys::Delete ? QStringLiteral("Exclui1")
-                                                       : QStringLiteral("Visualiza1");
-    QAction *action = menuItem(item);
-    if (action && action->isEnabled())
-        action->trigger();
-    return true;
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::buildTabOrder()
@@ -433,9 +246,6 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildTabOrder()
                                  m_dbMemo2, m_dbEdit14, m_dbEdit12};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-    m_f3Buttons = {{m_dbEdit1, m_bEmpresa}, {m_dbEdit13, m_bAlmoxarifado}, {m_dbEdit2, m_speedButton6},
-                   {m_dbEdit11, m_bUsuario}, {m_dbEdit14, m_speedButton5}, {m_dbEdit12, m_speedButton4},
-                   {m_edtOrdemServico, m_btnOrdemServico}};
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::connectHandlers()
@@ -455,22 +265,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::connectHandlers()
     m_dbEdit14->setExitHandler(exit([this] { DBEdit14Exit(m_dbEdit14); }));
     m_dbEdit12->setExitHandler(exit([this] { DBEdit12Exit(m_dbEdit12); }));
 
+    // The search buttons, the stock panel and the attachments page connect their own.
     guardedConnect(m_radio, &kovar::ui::RadioGroup::itemClicked, this, [this] { ZuzoveDBRadioGroup1Click(); });
-    guardedConnect(m_bEmpresa, &QToolButton::clicked, this, [this] { b_EmpresaClick(); });
-    guardedConnect(m_bAlmoxarifado, &QToolButton::clicked, this, [this] { B_AlmoxarifadoClick(); });
-    guardedConnect(m_bUsuario, &QToolButton::clicked, this, [this] { b_usuarioClick(); });
-    guardedConnect(m_btnOrdemServico, &QToolButton::clicked, this, [this] { btnOrdemServicoClick(); });
-    guardedConnect(m_speedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
-    guardedConnect(m_speedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
-    guardedConnect(m_speedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
-    guardedConnect(m_bSolicitacoesPendentes, &QToolButton::clicked, this, [this] { B_SolicitacoesPendentesClick(); });
-    guardedConnect(m_bAdicionaAnexo, &QToolButton::clicked, this, [this] { B_AdicionaAnexoClick(); });
-    guardedConnect(m_bExcluiAnexo, &QToolButton::clicked, this, [this] { B_ExcluiAnexoClick(); });
-    guardedConnect(m_bVisualizaAnexo, &QToolButton::clicked, this, [this] { B_VisualizaAnexoClick(); });
-    kovar::ui::PopupMenu *menu = PopupMenu2();
-    guardedConnect(menu->item(QStringLiteral("Adiciona1")), &QAction::triggered, this, [this] { B_AdicionaAnexoClick(); });
-    guardedConnect(menu->item(QStringLiteral("Exclui1")), &QAction::triggered, this, [this] { B_ExcluiAnexoClick(); });
-    guardedConnect(menu->item(QStringLiteral("Visualiza1")), &QAction::triggered, this, [this] { B_VisualizaAnexoClick(); });
 }
 
 // --- entry points
@@ -572,7 +368,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::setUp()
 
     applyAccountingLayout(true);
     applyServiceOrderByType();
-    reopenAnexos();
+    m_attachments->reopenAnexos();
     if (vOrigem == codes::OrigemLote)
         setUpLotRequest();
 }
@@ -690,60 +486,71 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::applyServiceOrderByType()
     }
 }
 
-void TF_Detalhe_Solicitacao_Compra_Usuario::reopenAnexos()
-{
-    m_qAnexos->close();
-    const auto bind = [this](const QString &name) {
-        const QVariant v = fieldValue(name);
-        kovar::db::Param &p = m_qAnexos->paramByName(name);
-        if (v.isNull())
-            p.setNull(kovar::db::DataType::Integer);
-        else
-            p.setAsInteger(v.toLongLong());
-    };
-    bind(QStringLiteral("ano_solicitacao"));
-    bind(QStringLiteral("numero_solicitacao"));
-    m_qAnexos->open();
-}
-
-void TF_Detalhe_Solicitacao_Compra_Usuario::postAnexos()
-{
-    m_qAnexos->applyUpdates();
-    m_qAnexos->commitUpdates();
-}
-
-// --- stock panel
+// --- the parts' handlers, reachable on the screen
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::MostraEstoque(double codigoMaterial)
 {
-    if (codigoMaterial <= 0) {
-        for (QLabel *text : m_stockTexts)
-            text->setText(QStringLiteral("0.00"));
-    } else {
-        StockFigures::Request request;
-        request.codigoMaterial = qint64(codigoMaterial);
-        request.codigoAlmoxarifado = fieldValue(QStringLiteral("CODIGO_ALMOXARIFADO")).toLongLong();
-        request.data = fieldValue(QStringLiteral("DATA"));
-        request.codigoEmpresa = fieldValue(QStringLiteral("CODIGO_EMPRESA"));
-        request.anoSolicitacao = fieldValue(QStringLiteral("ANO_SOLICITACAO"));
-        request.numeroSolicitacao = fieldValue(QStringLiteral("NUMERO_SOLICITACAO"));
-        const StockFigures::Values values = StockFigures::read(request);
-        for (int i = 0; i < StockFigures::Count; ++i)
-            m_stockTexts[i]->setText(StockFigures::format(values[i]));
-    }
-    m_bSolicitacoesPendentes->setVisible(StockFigures::showsPending(m_stockTexts[6]->text()));
+    m_stockPanel->MostraEstoque(codigoMaterial);
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::B_SolicitacoesPendentesClick()
 {
-    // Owned by this screen for one showing, released on every way out.
-    std::unique_ptr<TF_SolicitacoesPendentes> pendentes = std::make_unique<TF_SolicitacoesPendentes>(this);
-    const auto number = [this](const QString &name) { return fieldValue(name).toDouble(); };
-    pendentes->atualiza_Grid(number(QStringLiteral("codigo_material")), number(QStringLiteral("codigo_empresa")),
-                             number(QStringLiteral("codigo_almoxarifado")),
-                             fieldValue(QStringLiteral("data")).toDateTime(), number(QStringLiteral("ano_solicitacao")),
-                             number(QStringLiteral("numero_solicitacao")));
-    pendentes->exec();
+    m_stockPanel->B_SolicitacoesPendentesClick();
+}
+
+kovar::db::Query *TF_Detalhe_Solicitacao_Compra_Usuario::Q_Anexos() const
+{
+    return m_attachments->Q_Anexos();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::B_AdicionaAnexoClick()
+{
+    m_attachments->B_AdicionaAnexoClick();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::B_ExcluiAnexoClick()
+{
+    m_attachments->B_ExcluiAnexoClick();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::B_VisualizaAnexoClick()
+{
+    m_attachments->B_VisualizaAnexoClick();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::b_EmpresaClick()
+{
+    m_lookups->b_EmpresaClick();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::B_AlmoxarifadoClick()
+{
+    m_lookups->B_AlmoxarifadoClick();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::b_usuarioClick()
+{
+    m_lookups->b_usuarioClick();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::btnOrdemServicoClick()
+{
+    m_lookups->btnOrdemServicoClick();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::SpeedButton6Click()
+{
+    m_lookups->SpeedButton6Click();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::SpeedButton5Click()
+{
+    m_lookups->SpeedButton5Click();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::SpeedButton4Click()
+{
+    m_lookups->SpeedButton4Click();
 }
 
 // --- type
@@ -979,155 +786,6 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::proposeGroupAccount()
     setField(QStringLiteral("DESCRICAO_EMPENHO"), account.descricao);
 }
 
-// --- searches
-
-void TF_Detalhe_Solicitacao_Compra_Usuario::search(kovar::ui::DbEdit *edit, const QString &column,
-                                                   const QStringList &sql, const QVariantMap &params, int searchColumn)
-{
-    edit->setFocus(Qt::OtherFocusReason);
-    if (!kovar::framework::F_PesquisaGlobal5)
-        return;
-    const QVariant value = kovar::framework::F_PesquisaGlobal5->Open(sql.join(QLatin1Char('\n')), params, 1, searchColumn,
-                                                                     3, kovar::framework::pgStyle::pgWordSearch);
-    if (value.isNull())
-        return;
-    setField(column, value);
-    runExit(edit);
-}
-
-void TF_Detalhe_Solicitacao_Compra_Usuario::b_EmpresaClick()
-{
-    search(m_dbEdit1, QStringLiteral("CODIGO_EMPRESA"), RequestEditorStatements::pesquisaEmpresa(), {}, 2);
-}
-
-void TF_Detalhe_Solicitacao_Compra_Usuario::B_AlmoxarifadoClick()
-{
-    search(m_dbEdit13, QStringLiteral("CODIGO_ALMOXARIFADO"), RequestEditorStatements::pesquisaAlmoxarifado(),
-           {{QStringLiteral("codigo_empresa"), fieldValue(QStringLiteral("CODIGO_EMPRESA")).toLongLong()}}, 2);
-}
-
-void TF_Detalhe_Solicitacao_Compra_Usuario::b_usuarioClick()
-{
-    search(m_dbEdit11, QStringLiteral("CODIGO_FUNCIONARIO"), RequestEditorStatements::pesquisaFuncionario(), {}, 2);
-}
-
-void TF_Detalhe_Solicitacao_Compra_Usuario::btnOrdemServicoClick()
-{
-    search(m_edtOrdemServico, QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"), RequestEditorStatements::pesquisaOrdemServico(),
-           {}, 3);
-}
-
-void TF_Detalhe_Solicitacao_Compra_Usuario::SpeedButton6Click()
-{
-    const bool porAlmoxarifado = Utiliza_Baixa_Solicit_Compra == 1;
-    QVariantMap params;
-    if (porAlmoxarifado) {
-        // With the warehouse edit empty the list is empty.
-        const std::optional<qint64> almoxarifado = MaterialCheck::code(m_dbEdit13->text());
-        params.insert(QStringLiteral("codigo_almoxarifado"), almoxarifado.value_or(-1));
-    }
-    search(m_dbEdit2, QStringLiteral("CODIGO_MATERIAL"),
-           RequestEditorStatements::pesquisaMaterialLista(tipoValue() == 1, porAlmoxarifado), params, 2);
-}
-
-void TF_Detalhe_Solicitacao_Compra_Usuario::SpeedButton5Click()
-{
-    if (m_dbEdit2->text().trimmed().isEmpty())
-        refuse(SaveRefusal{QStringLiteral("Material deve ser informado antes de selecionar o empenho!"),
-                           kovar::ui::MessageKind::Warning, RequestEditorField::Material, false});
-    m_dbEdit14->setFocus(Qt::OtherFocusReason);
-    const std::optional<qint64> material = MaterialCheck::code(m_dbEdit2->text());
-    const auto fg = material ? MaterialCheck::familiaGrupo(*material) : std::nullopt;
-    if (plano_contas_unificado == 1) {
-        search(m_dbEdit14, QStringLiteral("CODIGO_EMPENHO"), RequestEditorStatements::pesquisaContaContabil(),
-               {{QStringLiteral("CODIGO_EMPRESA"), fieldValue(QStringLiteral("CODIGO_EMPRESA")).toLongLong()},
-                {QStringLiteral("CODIGO_FAMILIA"), fg ? fg->first : -1},
-                {QStringLiteral("CODIGO_GRUPO"), fg ? fg->second : -1}},
-               2);
-        return;
-    }
-    search(m_dbEdit14, QStringLiteral("CODIGO_EMPENHO"), RequestEditorStatements::pesquisaEmpenho(), {}, 2);
-}
-
-void TF_Detalhe_Solicitacao_Compra_Usuario::SpeedButton4Click()
-{
-    m_dbEdit12->setFocus(Qt::OtherFocusReason);
-    if (plano_contas_unificado == 1)
-        verifica_conta_contabil(fieldValue(QStringLiteral("CODIGO_EMPENHO")).toDouble());
-    const bool restrito = plano_contas_unificado == 1 && m_contaContabil.classification.possuiObjetoCusto > 1;
-    QVariantMap params{{QStringLiteral("username"), kovar::session::UsuarioAtual()}};
-    if (restrito)
-        params.insert(QStringLiteral("codigo_conta_contabil"), m_contaContabil.classification.codigoContaContabil);
-    search(m_dbEdit12, QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO"),
-           RequestEditorStatements::pesquisaObjetoCusto(restrito), params, 2);
-}
-
-// --- attachments
-
-void TF_Detalhe_Solicitacao_Compra_Usuario::B_AdicionaAnexoClick()
-{
-    // An attachment always refers to a stored request.
-    if (editingRecord()) {
-        Grava();
-        Altera();
-    }
-    // The list is read again after the upload, or after the user gave up picking a file. A
-    // failed upload stored nothing, so the list stays as it is and the failure goes on, alone,
-    // to the error window: reading again here would report a lost connection a second time,
-    // after the window had already opened a new session.
-    struct Reopen
-    {
-        TF_Detalhe_Solicitacao_Compra_Usuario *screen;
-        int failuresBefore = std::uncaught_exceptions();
-        ~Reopen()
-        {
-            if (std::uncaught_exceptions() > failuresBefore)
-                return;
-            kovar::ui::guard([this] {
-                screen->reopenAnexos();
-                if (!screen->m_qAnexos->isEmpty())
-                    screen->m_qAnexos->edit();
-            });
-        }
-    } reopen{this};
-    const QString file = kovar::ui::DesktopServices::getOpenFileName(this, QStringLiteral("Anexo"));
-    if (file.trimmed().isEmpty())
-        return;
-    const AttachmentStore::Outcome outcome = AttachmentStore::add(
-        fieldValue(QStringLiteral("ANO_SOLICITACAO")), fieldValue(QStringLiteral("NUMERO_SOLICITACAO")), file);
-    if (!outcome.ok)
-        kovar::ui::MessageService::warning(outcome.message, this);
-}
-
-void TF_Detalhe_Solicitacao_Compra_Usuario::B_ExcluiAnexoClick()
-{
-    if (!m_qAnexos->active() || m_qAnexos->isEmpty()
-        || m_qAnexos->fieldValue(QStringLiteral("ID_SOLICITACAO_COMPRA_ANEXOS")).isNull())
-        return;
-    if (kovar::ui::MessageService::confirm(QStringLiteral("Deseja excluir o arquivo?"), kovar::ui::MessageButtons::YesNo, this)
-        != kovar::ui::MessageResult::Yes)
-        return;
-    if (kovar::framework::DetailOperations::isEditing(*m_qAnexos))
-        m_qAnexos->cancel();
-    m_qAnexos->deleteRecord();
-}
-
-void TF_Detalhe_Solicitacao_Compra_Usuario::B_VisualizaAnexoClick()
-{
-    if (!m_qAnexos->active() || m_qAnexos->isEmpty())
-        return;
-    const AttachmentStore::Outcome outcome = AttachmentStore::writeTemporaryCopy(
-        m_qAnexos->fieldValue(QStringLiteral("NOME_ARQUIVO")).toString(),
-        m_qAnexos->fieldByName(QStringLiteral("ANEXO"))->asBytes());
-    if (!outcome.ok) {
-        kovar::ui::MessageService::warning(outcome.message, this);
-        return;
-    }
-    if (!kovar::ui::DesktopServices::openUrl(QUrl::fromLocalFile(outcome.path)))
-        kovar::ui::MessageService::warning(
-            QStringLiteral("Não foi possível abrir o arquivo \"%1\".").arg(outcome.path), this);
-}
-
 // --- tool bar and closing
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::B_NovoClick(QObject *sender)
@@ -1164,22 +822,14 @@ bool TF_Detalhe_Solicitacao_Compra_Usuario::FormClose()
 {
     if (!TF_DetailGrid2::FormClose())
         return false;
-    if (kovar::framework::DetailOperations::isEditing(*m_qAnexos))
-        m_qAnexos->post();
+    m_attachments->postPendingEdit();
     return true;
 }
 
 bool TF_Detalhe_Solicitacao_Compra_Usuario::FormKeyPress(QWidget *focused, QKeyEvent *event)
 {
-    if (anexosKeyPress(focused, event))
+    if (m_attachments->anexosKeyPress(focused, event) || m_lookups->f3KeyPress(focused, event))
         return true;
-    if (event->key() == Qt::Key_F3) {
-        if (QToolButton *button = m_f3Buttons.value(focused)) {
-            if (button->isEnabled())
-                button->click();
-            return true;
-        }
-    }
     return TF_DetailGrid2::FormKeyPress(focused, event);
 }
 
@@ -1298,6 +948,14 @@ QVariant TF_Detalhe_Solicitacao_Compra_Usuario::fieldValue(const QString &name) 
 bool TF_Detalhe_Solicitacao_Compra_Usuario::inserting() const
 {
     return MainTable && MainTable->state() == kovar::db::DataSetState::Insert;
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::saveIfEditing()
+{
+    if (editingRecord()) {
+        Grava();
+        Altera();
+    }
 }
 
 bool TF_Detalhe_Solicitacao_Compra_Usuario::editingRecord() const

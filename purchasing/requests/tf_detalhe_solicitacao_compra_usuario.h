@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editedrequest.h"
 #include <purchasing/requestrules/accountrules.h>
 #include <purchasing/records/lotbrowsercompanions.h>
 #include <purchasing/requestrules/requesteditorstate.h>
@@ -7,7 +8,6 @@
 
 #include <framework/tf_detailgrid2.h>
 
-#include <QHash>
 #include <QVariant>
 
 class QGroupBox;
@@ -18,7 +18,6 @@ class QToolButton;
 namespace kovar::db {
 class DataSource;
 class Query;
-class UpdateSql;
 } // namespace kovar::db
 namespace kovar::ui {
 class DbCheckBox;
@@ -27,21 +26,25 @@ class DbEdit;
 class DbMemo;
 class DbRadioGroup;
 class DbText;
-class FlatButton;
-class Grid;
 class LineEdit;
 } // namespace kovar::ui
 
 namespace kovar::purchasing {
 
+class RequestAttachmentsPage;
+class RequestLookupButtons;
+class RequestStockPanel;
+
 // The modal editor of one purchase request, a row of its caller's request query: the lot detail
 // screen's requests of a lot, or the lot browser's loose request. It looks codes up as they are
 // typed, checks material, account and cost object through the purchasing rules, shows the
 // material's stock figures, keeps the request's attachments and saves through the caller's query
-// (whose own save rules read this editor through RequestEditorState).
+// (whose own save rules read this editor through RequestEditorState). The stock panel, the
+// attachments page and the search buttons are parts of their own, which it places and wires.
 class TF_Detalhe_Solicitacao_Compra_Usuario : public kovar::framework::TF_DetailGrid2,
                                                public SingleRequestEditor,
-                                               public RequestEditorState
+                                               public RequestEditorState,
+                                               private EditedRequest
 {
     Q_OBJECT
 
@@ -107,22 +110,17 @@ public:
     // Checks the quantity between the exit check and the post (see QuantityCheck).
     void Grava() override;
 
-    kovar::db::Query *Q_Anexos() const { return m_qAnexos; }
+    kovar::db::Query *Q_Anexos() const;
 
 protected:
     void FormShow(QObject *sender) override;
     bool FormClose() override;
     bool FormKeyPress(QWidget *focused, QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildHeader(QWidget *area);
     void buildGeral(QWidget *page);
     void buildClassificacao(QWidget *page);
-    void buildEstoque(QWidget *page);
-    void buildAnexos(QWidget *page);
-    void claimAnexosKeys();
-    bool anexosKeyPress(QWidget *focused, QKeyEvent *event);
     void buildTabOrder();
     void connectHandlers();
 
@@ -134,8 +132,6 @@ private:
     void VerificaTipoMaterial();
     void applyAccountingLayout(bool setCaption);
     void applyServiceOrderByType();
-    void reopenAnexos();
-    void postAnexos();
 
     // The exits that report instead of showing, for the save rules and for one another.
     std::optional<SaveRefusal> accountExit();
@@ -150,14 +146,15 @@ private:
     QWidget *fieldWidget(RequestEditorField field) const;
     // Runs an edit's exit handler, when it still has one.
     void runExit(kovar::ui::LineEdit *edit);
-    void search(kovar::ui::DbEdit *edit, const QString &column, const QStringList &sql, const QVariantMap &params,
-                int searchColumn);
     void ensureEditing();
-    void setField(const QString &name, const QVariant &value);
-    QVariant fieldValue(const QString &name) const;
     bool inserting() const;
     bool editingRecord() const;
-    int tipoValue() const;
+
+    // EditedRequest, for the parts.
+    void setField(const QString &name, const QVariant &value) override;
+    QVariant fieldValue(const QString &name) const override;
+    int tipoValue() const override;
+    void saveIfEditing() override;
 
     // Fields of the class.
     tModoOperacao _modoOperacao = tModoOperacao::tmInsertUpdate;
@@ -170,14 +167,13 @@ private:
     AccountRules::Result m_contaContabil;
 
     kovar::db::DataSource *m_ds = nullptr;
-    kovar::db::Query *m_qAnexos = nullptr;
-    kovar::db::DataSource *m_dsAnexos = nullptr;
-    kovar::db::UpdateSql *m_updAnexos = nullptr;
+    RequestLookupButtons *m_lookups = nullptr;
+    RequestStockPanel *m_stockPanel = nullptr;
+    RequestAttachmentsPage *m_attachments = nullptr;
 
     QWidget *m_panel1 = nullptr;
     QTabWidget *m_pageControl1 = nullptr;
     QGroupBox *m_groupBox1 = nullptr;
-    QGroupBox *m_grupoEstoque = nullptr;
     kovar::ui::DbRadioGroup *m_radio = nullptr;
     kovar::ui::DbEdit *m_dbEdit1 = nullptr, *m_dbEdit8 = nullptr, *m_dbEdit7 = nullptr, *m_dbEdit13 = nullptr,
                       *m_dbEdit2 = nullptr, *m_dbEdit5 = nullptr, *m_dbEdit3 = nullptr, *m_dbEdit11 = nullptr,
@@ -188,11 +184,6 @@ private:
     QToolButton *m_bEmpresa = nullptr, *m_bAlmoxarifado = nullptr, *m_speedButton6 = nullptr, *m_bUsuario = nullptr,
                 *m_btnOrdemServico = nullptr, *m_speedButton5 = nullptr, *m_speedButton4 = nullptr;
     QLabel *m_label15 = nullptr, *m_txtOrdemServico = nullptr;
-    QList<QLabel *> m_stockTexts;
-    QToolButton *m_bSolicitacoesPendentes = nullptr;
-    kovar::ui::Grid *m_gridAnexos = nullptr;
-    QToolButton *m_bAdicionaAnexo = nullptr, *m_bExcluiAnexo = nullptr, *m_bVisualizaAnexo = nullptr;
-    QHash<QWidget *, QToolButton *> m_f3Buttons;
 };
 
 } // namespace kovar::purchasing
