@@ -9,6 +9,8 @@
 // Runs on the scale database (./kovar db scale N). A login that is not a superuser enables the
 // suite's role first, with the role password of the deployment settings.
 
+#include <bench/benchoptions.h>
+#include <bench/benchsession.h>
 #include <bench/benchtarget.h>
 #include <framework/search/pgstyle.h>
 #include <framework/search/tf_pesquisaglobal5.h>
@@ -16,7 +18,6 @@
 #include <platform/db/database.h>
 #include <platform/db/query.h>
 #include <platform/ui/exceptionguard.h>
-#include <session/rolepassword.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,46 +42,13 @@ constexpr double TargetRatio = 1.3;
 const QString MaterialSearch = QStringLiteral(
     "select m.codigo_material as \"Código\", m.nome as \"Descrição\" from kovar_mat.material m order by m.nome");
 
-QString option(const QStringList &args, const QString &name, const QString &fallback)
-{
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
-}
-
-QStringList options(const QStringList &args, const QString &name)
-{
-    QStringList values;
-    for (qsizetype i = 0; i + 1 < args.size(); ++i) {
-        if (args.at(i) == name)
-            values << args.at(i + 1);
-    }
-    return values;
-}
-
-PGresult *checked(PGresult *result, const char *what)
-{
-    const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        const std::string message = std::string(what) + ": " + PQresultErrorMessage(result);
-        PQclear(result);
-        throw std::runtime_error(message);
-    }
-    return result;
-}
+using kovar::bench::BenchSession;
 
 // Logins other than a superuser reach the suite's tables only through its role.
 void enableRole(PGconn *conn)
 {
-    PGresult *super = checked(PQexec(conn, "select current_setting('is_superuser')"), "superuser check");
-    const bool superuser = QByteArray(PQgetvalue(super, 0, 0)) == "on";
-    PQclear(super);
-    if (superuser)
-        return;
-    const QByteArray password = kovar::session::RolePassword::read().toUtf8();
-    const char *values[] = {password.constData()};
-    PQclear(checked(PQexecParams(conn, "select kovar.enable_role('KOVAR_USER', $1)", 1, nullptr, values, nullptr,
-                                 nullptr, 0),
-                    "enable_role"));
+    if (BenchSession::scalar(conn, "select current_setting('is_superuser')") != QLatin1String("on"))
+        BenchSession::enableRole(conn);
 }
 
 double median(std::vector<qint64> samples)
@@ -96,7 +64,8 @@ qint64 bareRun(PGconn *conn, const QByteArray &text, const QByteArray &value, in
     QElapsedTimer timer;
     timer.start();
     const char *values[] = {value.constData()};
-    PGresult *res = checked(PQexecParams(conn, text.constData(), 1, nullptr, values, nullptr, nullptr, 0), "bare");
+    PGresult *res =
+        BenchSession::checked(PQexecParams(conn, text.constData(), 1, nullptr, values, nullptr, nullptr, 0));
     rows = PQntuples(res);
     qint64 checksum = 0;
     for (int r = 0; r < rows; ++r) {
@@ -110,10 +79,7 @@ qint64 bareRun(PGconn *conn, const QByteArray &text, const QByteArray &value, in
 
 QStringList explain(PGconn *conn, const QByteArray &text, const QByteArray &value)
 {
-    const QByteArray statement = "EXPLAIN " + text;
-    const char *values[] = {value.constData()};
-    PGresult *res = checked(PQexecParams(conn, statement.constData(), 1, nullptr, values, nullptr, nullptr, 0),
-                            "explain");
+    PGresult *res = BenchSession::run(conn, "EXPLAIN " + text, {value});
     QStringList plan;
     for (int r = 0; r < PQntuples(res); ++r)
         plan << QString::fromUtf8(PQgetvalue(res, r, 0));
@@ -198,26 +164,21 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const QString conninfo = option(args, QStringLiteral("--db"), QString::fromLatin1(DefaultDb));
-    const int runs = std::max(1, option(args, QStringLiteral("--runs"), QStringLiteral("41")).toInt());
-    QStringList words = options(args, QStringLiteral("--word"));
+    const kovar::bench::BenchOptions options(app.arguments());
+    const QString conninfo = options.text(QStringLiteral("--db"), QString::fromLatin1(DefaultDb));
+    const int runs = options.number(QStringLiteral("--runs"), 41, 1);
+    QStringList words = options.texts(QStringLiteral("--word"));
     if (words.isEmpty())
         words = {QStringLiteral("pino inox"), QStringLiteral("bomba botina 10"), QStringLiteral("ref 14595"),
                  QStringLiteral("valvula")};
 
-    PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "connection failed: %s", PQerrorMessage(conn));
-        return 2;
-    }
+    PGconn *conn = nullptr;
     Outcome outcome;
     int status = 0;
     try {
+        conn = BenchSession::connect(conninfo);
         enableRole(conn);
-        PGresult *count = checked(PQexec(conn, "select count(*) from kovar_mat.material"), "count");
-        std::printf("materials: %s\n", PQgetvalue(count, 0, 0));
-        PQclear(count);
+        std::printf("materials: %s\n", qPrintable(BenchSession::scalar(conn, "select count(*) from kovar_mat.material")));
 
         kovar::db::Database database(QStringLiteral("Data_Base"));
         database.adoptHandle(conn);

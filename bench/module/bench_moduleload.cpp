@@ -22,6 +22,9 @@
 // Runs on the scale database (./kovar db scale N) with the application login; the role password
 // comes from the deployment settings, as for the host.
 
+#include <bench/benchoptions.h>
+#include <bench/benchsamples.h>
+#include <bench/benchsession.h>
 #include <bench/benchtarget.h>
 #include <bench/hostwindow.h>
 #include <host/hostsession.h>
@@ -56,11 +59,8 @@ const QString GridName = QStringLiteral("cxGridPrincipal");
 const QString PlainName = QStringLiteral("plainView");
 constexpr int PaintTimeoutMs = 120000;
 
-QString option(const QStringList &args, const QString &name, const QString &fallback)
-{
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
-}
+using kovar::bench::BenchSession;
+using kovar::bench::median;
 
 QString defaultModulePath()
 {
@@ -125,12 +125,6 @@ bool waitForPaint(PaintWatcher &watcher)
     return true;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The values that the browser binds on its first showing: the session's company, the last 30
 // days up to the server's date in the workstation's zone, the write-off switch of the
 // configuration and the situation boxes as the screen starts.
@@ -142,26 +136,14 @@ struct BrowserValues
     int utilizaBaixa = 0;
 };
 
-QString scalar(PGconn *conn, const char *sql)
-{
-    PGresult *res = PQexec(conn, sql);
-    if (PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != 1) {
-        const std::string message = PQresultErrorMessage(res);
-        PQclear(res);
-        throw std::runtime_error(message);
-    }
-    const QString value = QString::fromUtf8(PQgetvalue(res, 0, 0));
-    PQclear(res);
-    return value;
-}
-
 BrowserValues browserValues(PGconn *conn, int company)
 {
     BrowserValues values;
     values.company = company;
-    values.to = scalar(conn, "select cast(date_trunc('second', clock_timestamp()) as date)");
-    values.from = scalar(conn, "select cast(date_trunc('second', clock_timestamp()) as date) - 30");
-    values.utilizaBaixa = scalar(conn, "select coalesce(utiliza_baixa_solicit_compra, 0) from kovar.config_kovar").toInt();
+    values.to = BenchSession::scalar(conn, "select cast(date_trunc('second', clock_timestamp()) as date)");
+    values.from = BenchSession::scalar(conn, "select cast(date_trunc('second', clock_timestamp()) as date) - 30");
+    values.utilizaBaixa =
+        BenchSession::scalar(conn, "select coalesce(utiliza_baixa_solicit_compra, 0) from kovar.config_kovar").toInt();
     return values;
 }
 
@@ -209,12 +191,7 @@ void prepareSession(PGconn *conn, int company)
 // painted in a plain view.
 Sample limitSample(const QString &conninfo, const BrowserValues &values)
 {
-    PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
-    if (PQstatus(conn) != CONNECTION_OK) {
-        const std::string message = PQerrorMessage(conn);
-        PQfinish(conn);
-        throw std::runtime_error("cannot connect: " + message);
-    }
+    PGconn *conn = BenchSession::connect(conninfo);
     prepareSession(conn, values.company);
 
     const kovar::db::SqlStatement statement = kovar::db::SqlStatement::parse(
@@ -276,9 +253,7 @@ Sample limitSample(const QString &conninfo, const BrowserValues &values)
 // painted grid.
 Sample moduleSample(const QString &conninfo, int company, int requeries, const QString &modulePath)
 {
-    PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
-    if (PQstatus(conn) != CONNECTION_OK)
-        throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(conn));
+    PGconn *conn = BenchSession::connect(conninfo);
     kovar::host::HostSession session(conn);
     session.prepare(company);
     session.writeHandOver(session.handOverParameters(QStringLiteral("1"), company));
@@ -328,16 +303,17 @@ Sample moduleSample(const QString &conninfo, int company, int requeries, const Q
 }
 
 // In a child process: one sample of one side, printed as "SAMPLE <ms> <rows> <requery ms>".
-int childMain(const QStringList &args, const QString &conninfo, int company, const QString &modulePath)
+int childMain(const kovar::bench::BenchOptions &options, const QString &conninfo, int company,
+              const QString &modulePath)
 {
     double hostSetUpMs = 0;
     const auto hostWindow = kovar::bench::showHostWindow(&hostSetUpMs);
-    const QString side = option(args, QStringLiteral("--child"), QString());
+    const QString side = options.text(QStringLiteral("--child"));
     Sample sample;
     if (side == QLatin1String("module")) {
         sample = moduleSample(conninfo, company, 3, modulePath);
     } else {
-        const QStringList v = option(args, QStringLiteral("--values"), QString()).split(QLatin1Char(','));
+        const QStringList v = options.text(QStringLiteral("--values")).split(QLatin1Char(','));
         if (v.size() != 3)
             throw std::runtime_error("--values FROM,TO,UTILIZA_BAIXA expected");
         sample = limitSample(conninfo, BrowserValues{company, v[0], v[1], v[2].toInt()});
@@ -370,22 +346,20 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const QString conninfo = option(args, QStringLiteral("--db"), QString());
-    const int company = option(args, QStringLiteral("--company"), QStringLiteral("1")).toInt();
-    const int runs = std::max(3, option(args, QStringLiteral("--runs"), QStringLiteral("7")).toInt());
-    const QString modulePath = option(args, QStringLiteral("--module"), defaultModulePath());
+    const kovar::bench::BenchOptions options(app.arguments());
+    const QString conninfo = options.text(QStringLiteral("--db"));
+    const int company = options.number(QStringLiteral("--company"), 1);
+    const int runs = options.number(QStringLiteral("--runs"), 7, 3);
+    const QString modulePath = options.text(QStringLiteral("--module"), defaultModulePath());
     if (conninfo.isEmpty()) {
         std::fprintf(stderr, "usage: bench_moduleload --db CONNINFO [--company N] [--runs N] [--module PATH]\n");
         return 2;
     }
     try {
-        if (args.contains(QStringLiteral("--child")))
-            return childMain(args, conninfo, company, modulePath);
+        if (options.has(QStringLiteral("--child")))
+            return childMain(options, conninfo, company, modulePath);
 
-        PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
-        if (PQstatus(conn) != CONNECTION_OK)
-            throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(conn));
+        PGconn *conn = BenchSession::connect(conninfo);
         prepareSession(conn, company);
         const BrowserValues values = browserValues(conn, company);
         PQfinish(conn);

@@ -14,6 +14,9 @@
 #include <purchasing/closing/relatoriofechamento.h>
 #include <purchasing/lots/tf_solicitacaocompralote.h>
 
+#include <bench/benchoptions.h>
+#include <bench/benchsamples.h>
+#include <bench/benchsession.h>
 #include <framework/tf_detailgrid5.h>
 #include <platform/db/database.h>
 #include <platform/db/query.h>
@@ -21,7 +24,6 @@
 #include <platform/ui/dateedit.h>
 #include <platform/ui/flatbutton.h>
 #include <platform/ui/messageservice.h>
-#include <session/rolepassword.h>
 #include <session/tdatamodule_library.h>
 
 #include <QApplication>
@@ -40,108 +42,55 @@
 
 namespace {
 
-struct Options
-{
-    QString conninfo;
-    int company = 1;
-    int requests = 200;
-    int runs = 21;
-};
-
-Options parse(int argc, char **argv)
-{
-    Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        const QString next = QString::fromLocal8Bit(argv[i + 1]);
-        if (arg == QLatin1String("--db"))
-            options.conninfo = next;
-        else if (arg == QLatin1String("--company"))
-            options.company = next.toInt();
-        else if (arg == QLatin1String("--requests"))
-            options.requests = std::max(1, next.toInt());
-        else if (arg == QLatin1String("--runs"))
-            options.runs = std::max(3, next.toInt());
-    }
-    if (options.conninfo.isEmpty())
-        throw std::runtime_error("usage: bench_closing --db CONNINFO [--company N] [--requests N] [--runs N]");
-    return options;
-}
-
-PGresult *run(PGconn *conn, const QByteArray &sql, const std::vector<QByteArray> &values = {})
-{
-    std::vector<const char *> pointers;
-    for (const QByteArray &v : values)
-        pointers.push_back(v.constData());
-    PGresult *res = PQexecParams(conn, sql.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
-                                 nullptr, 0);
-    if (PQresultStatus(res) != PGRES_TUPLES_OK && PQresultStatus(res) != PGRES_COMMAND_OK) {
-        const std::string message = PQresultErrorMessage(res);
-        PQclear(res);
-        throw std::runtime_error(message + " in: " + sql.toStdString());
-    }
-    return res;
-}
-
-QString scalar(PGconn *conn, const QByteArray &sql, const std::vector<QByteArray> &values = {})
-{
-    PGresult *res = run(conn, sql, values);
-    const QString value = PQntuples(res) ? QString::fromUtf8(PQgetvalue(res, 0, 0)) : QString();
-    PQclear(res);
-    return value;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using kovar::bench::BenchSession;
+using kovar::bench::median;
 
 // A lot of the company dated today with `count` requests awaiting approval, on materials with an
 // active stock record in the company's first stocked warehouse.
 int createLot(PGconn *conn, int company, int count)
 {
     const QByteArray c = QByteArray::number(company);
-    const QString warehouse = scalar(conn, "select min(e.codigo_almoxarifado) from kovar_mat.estoque e"
-                                           " join kovar_mat.almoxarifado a using (codigo_almoxarifado)"
-                                           " where e.ativo = 1 and a.codigo_empresa = $1::integer",
-                                     {c});
+    const QString warehouse = BenchSession::scalar(
+        conn, "select min(e.codigo_almoxarifado) from kovar_mat.estoque e"
+              " join kovar_mat.almoxarifado a using (codigo_almoxarifado)"
+              " where e.ativo = 1 and a.codigo_empresa = $1::integer",
+        {c});
     if (warehouse.isEmpty())
         throw std::runtime_error("the company has no stocked warehouse");
-    const QString employee = scalar(conn, "select min(codigo_funcionario) from kovar_rh.funcionario");
-    const int lot = scalar(conn, "select nextval('kovar_mat.sq_solicitacao_lote')").toInt();
+    const QString employee = BenchSession::scalar(conn, "select min(codigo_funcionario) from kovar_rh.funcionario");
+    const int lot = BenchSession::scalar(conn, "select nextval('kovar_mat.sq_solicitacao_lote')").toInt();
     const QByteArray l = QByteArray::number(lot);
     const QByteArray w = warehouse.toUtf8();
     const QByteArray f = employee.toUtf8();
-    PQclear(run(conn,
-                "insert into kovar_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, data_solicitacao,"
-                " descricao, origem, tipo, codigo_almoxarifado, codigo_funcionario, prioridade, uso_interno)"
-                " values ($1::integer, $2::integer, date_trunc('day', localtimestamp(0)), 'LOTE DE MEDIDA DO FECHAMENTO',"
-                " 'L', 1, $3::integer, $4::integer, 0, 'MEDIDA')",
-                {l, c, w, f}));
-    PQclear(run(conn,
-                "insert into kovar_mat.solicitacao_compra (ano_solicitacao, numero_solicitacao, id_solicitacao_lote,"
-                " codigo_empresa, data, codigo_material, quantidade, codigo_unidade_medida, tipo, origem, prioridade,"
-                " codigo_funcionario, codigo_almoxarifado, aprovado, observacao)"
-                " select extract(year from localtimestamp)::integer, nextval('kovar_mat.sq_solicitacao_compra'),"
-                "        $1::integer, $2::integer, localtimestamp(0), m.codigo_material, 1 + n % 7,"
-                "        m.codigo_unidade_medida, 1, 'L', 0, $4::integer, $3::integer, 'P', 'ITEM ' || n"
-                "   from generate_series(0, $5::integer - 1) n"
-                "   join lateral (select e.codigo_material, mt.codigo_unidade_medida"
-                "                   from kovar_mat.estoque e join kovar_mat.material mt using (codigo_material)"
-                "                  where e.codigo_almoxarifado = $3::integer and e.ativo = 1"
-                "                  order by e.codigo_material"
-                "                 offset n % (select count(*) from kovar_mat.estoque"
-                "                              where codigo_almoxarifado = $3::integer and ativo = 1) limit 1) m on true",
-                {l, c, w, f, QByteArray::number(count)}));
+    BenchSession::exec(conn,
+            "insert into kovar_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, data_solicitacao,"
+            " descricao, origem, tipo, codigo_almoxarifado, codigo_funcionario, prioridade, uso_interno)"
+            " values ($1::integer, $2::integer, date_trunc('day', localtimestamp(0)), 'LOTE DE MEDIDA DO FECHAMENTO',"
+            " 'L', 1, $3::integer, $4::integer, 0, 'MEDIDA')",
+            {l, c, w, f});
+    BenchSession::exec(conn,
+            "insert into kovar_mat.solicitacao_compra (ano_solicitacao, numero_solicitacao, id_solicitacao_lote,"
+            " codigo_empresa, data, codigo_material, quantidade, codigo_unidade_medida, tipo, origem, prioridade,"
+            " codigo_funcionario, codigo_almoxarifado, aprovado, observacao)"
+            " select extract(year from localtimestamp)::integer, nextval('kovar_mat.sq_solicitacao_compra'),"
+            "        $1::integer, $2::integer, localtimestamp(0), m.codigo_material, 1 + n % 7,"
+            "        m.codigo_unidade_medida, 1, 'L', 0, $4::integer, $3::integer, 'P', 'ITEM ' || n"
+            "   from generate_series(0, $5::integer - 1) n"
+            "   join lateral (select e.codigo_material, mt.codigo_unidade_medida"
+            "                   from kovar_mat.estoque e join kovar_mat.material mt using (codigo_material)"
+            "                  where e.codigo_almoxarifado = $3::integer and e.ativo = 1"
+            "                  order by e.codigo_material"
+            "                 offset n % (select count(*) from kovar_mat.estoque"
+            "                              where codigo_almoxarifado = $3::integer and ativo = 1) limit 1) m on true",
+            {l, c, w, f, QByteArray::number(count)});
     return lot;
 }
 
 void dropLot(PGconn *conn, int lot)
 {
     const QByteArray l = QByteArray::number(lot);
-    PQclear(run(conn, "delete from kovar_mat.solicitacao_compra where id_solicitacao_lote = $1::integer", {l}));
-    PQclear(run(conn, "delete from kovar_mat.solicitacao_lote where id_solicitacao_lote = $1::integer", {l}));
+    BenchSession::exec(conn, "delete from kovar_mat.solicitacao_compra where id_solicitacao_lote = $1::integer", {l});
+    BenchSession::exec(conn, "delete from kovar_mat.solicitacao_lote where id_solicitacao_lote = $1::integer", {l});
 }
 
 // The lot detail screen as closing uses it: the lot browser's lot row under the detail template.
@@ -197,7 +146,7 @@ double timeBare(PGconn *conn, int lot, const QString &fileName, int *rows)
 
     QElapsedTimer timer;
     timer.start();
-    PGresult *res = run(conn, statement.serverText().toUtf8(), {QByteArray::number(lot)});
+    PGresult *res = BenchSession::run(conn, statement.serverText().toUtf8(), {QByteArray::number(lot)});
     *rows = PQntuples(res);
     PQclear(res);
     painter.writePdf(fileName);
@@ -230,18 +179,15 @@ int main(int argc, char **argv)
     PGconn *bareConn = nullptr;
     int lot = 0;
     try {
-        const Options options = parse(argc, argv);
-        screenConn = PQconnectdb(options.conninfo.toUtf8().constData());
-        bareConn = PQconnectdb(options.conninfo.toUtf8().constData());
-        if (PQstatus(screenConn) != CONNECTION_OK || PQstatus(bareConn) != CONNECTION_OK)
-            throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(screenConn));
-        const QByteArray password = kovar::session::RolePassword::read().toUtf8();
-        for (PGconn *conn : {screenConn, bareConn}) {
-            PQclear(run(conn, "select kovar.enable_role('KOVAR_USER', $1)", {password}));
-            PQclear(run(conn, "select kovar.set_nls_parameters()"));
-            PQclear(run(conn, "select kovar.pkg_kovar_set_empresa($1::integer)", {QByteArray::number(options.company)}));
-        }
-        lot = createLot(bareConn, options.company, options.requests);
+        const kovar::bench::BenchOptions options(app.arguments());
+        const QString conninfo =
+            options.required("--db", "usage: bench_closing --db CONNINFO [--company N] [--requests N] [--runs N]");
+        const int company = options.number("--company", 1);
+        const int requests = options.number("--requests", 200, 1);
+        const int runs = options.number("--runs", 21, 3);
+        screenConn = BenchSession::connectAsUser(conninfo, company);
+        bareConn = BenchSession::connectAsUser(conninfo, company);
+        lot = createLot(bareConn, company, requests);
 
         kovar::session::TDataModule_Library module;
         kovar::session::DataModule_Library = &module;
@@ -263,7 +209,7 @@ int main(int argc, char **argv)
         }
         // The sides alternate which goes first, so that neither always follows the other's writes.
         std::vector<double> closing, bare;
-        for (int i = 0; i < options.runs; ++i) {
+        for (int i = 0; i < runs; ++i) {
             if (i % 2 == 0) {
                 closing.push_back(timeClosing(screen));
                 bare.push_back(timeBare(bareConn, lot, bareFile, &rows));
@@ -284,7 +230,7 @@ int main(int argc, char **argv)
         for (size_t i = 0; i < closing.size(); ++i)
             ratios.push_back(closing[i] / bare[i]);
         const double ratio = median(ratios);
-        std::printf("lot %d, %d requests, %d in the report, %d runs\n", lot, options.requests, rows, options.runs);
+        std::printf("lot %d, %d requests, %d in the report, %d runs\n", lot, requests, rows, runs);
         std::printf("closing samples:");
         for (double v : closing)
             std::printf(" %.1f", v);

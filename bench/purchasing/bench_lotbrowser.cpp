@@ -14,6 +14,9 @@
 //
 //   bench_lotbrowser --db CONNINFO [--growth-db CONNINFO] [--company N] [--runs N]
 
+#include <bench/benchoptions.h>
+#include <bench/benchsamples.h>
+#include <bench/benchsession.h>
 #include <bench/benchtarget.h>
 #include <bench/hostwindow.h>
 #include <purchasing/lots/lotbrowserstatements.h>
@@ -24,7 +27,6 @@
 #include <platform/db/sqlstatement.h>
 #include <platform/ui/dateedit.h>
 #include <platform/ui/grid.h>
-#include <session/rolepassword.h>
 #include <session/tdatamodule_library.h>
 
 #include <QApplication>
@@ -40,83 +42,8 @@
 
 namespace {
 
-struct Options
-{
-    QString conninfo;
-    QString growthConninfo;
-    int company = 1;
-    int runs = 15;
-};
-
-Options parse(int argc, char **argv)
-{
-    Options options;
-    options.growthConninfo = qEnvironmentVariable("KOVAR_BENCH_GROWTH_DB");
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        const QString next = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
-        if (arg == QLatin1String("--db")) {
-            options.conninfo = next;
-            ++i;
-        } else if (arg == QLatin1String("--growth-db")) {
-            options.growthConninfo = next;
-            ++i;
-        } else if (arg == QLatin1String("--company")) {
-            options.company = next.toInt();
-            ++i;
-        } else if (arg == QLatin1String("--runs")) {
-            options.runs = std::max(3, next.toInt());
-            ++i;
-        }
-    }
-    if (options.conninfo.isEmpty())
-        throw std::runtime_error(
-            "usage: bench_lotbrowser --db CONNINFO [--growth-db CONNINFO] [--company N] [--runs N]");
-    return options;
-}
-
-PGresult *run(PGconn *conn, const QByteArray &sql, const std::vector<QByteArray> &values)
-{
-    std::vector<const char *> pointers;
-    for (const QByteArray &v : values)
-        pointers.push_back(v.isNull() ? nullptr : v.constData());
-    PGresult *res = PQexecParams(conn, sql.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
-                                 nullptr, 0);
-    if (PQresultStatus(res) != PGRES_TUPLES_OK && PQresultStatus(res) != PGRES_COMMAND_OK) {
-        const std::string message = PQresultErrorMessage(res);
-        PQclear(res);
-        throw std::runtime_error(message);
-    }
-    return res;
-}
-
-void exec(PGconn *conn, const char *sql, const QString &param = QString())
-{
-    std::vector<QByteArray> values;
-    if (!param.isNull())
-        values.push_back(param.toUtf8());
-    PQclear(run(conn, sql, values));
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-PGconn *connectAsBrowser(const QString &conninfo, int company)
-{
-    PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
-    if (PQstatus(conn) != CONNECTION_OK) {
-        const std::string message = PQerrorMessage(conn);
-        PQfinish(conn);
-        throw std::runtime_error("cannot connect: " + message);
-    }
-    exec(conn, "select kovar.enable_role('KOVAR_USER', $1)", kovar::session::RolePassword::read());
-    exec(conn, "select kovar.set_nls_parameters()");
-    exec(conn, "select kovar.pkg_kovar_set_empresa($1::integer)", QString::number(company));
-    return conn;
-}
+using kovar::bench::BenchSession;
+using kovar::bench::median;
 
 // A statement of the browser with the values that its MainTable has bound, as text.
 struct BareStatement
@@ -147,7 +74,7 @@ double timeBare(PGconn *conn, const BareStatement &bare, int *rows)
 {
     QElapsedTimer timer;
     timer.start();
-    PGresult *res = run(conn, bare.serverText, bare.values);
+    PGresult *res = BenchSession::run(conn, bare.serverText, bare.values);
     const double ms = timer.nsecsElapsed() / 1e6;
     *rows = PQntuples(res);
     PQclear(res);
@@ -158,7 +85,7 @@ double timeBare(PGconn *conn, const BareStatement &bare, int *rows)
 // the same number, a lot and a loose request, may come in either order from either statement.)
 QStringList rowsOf(PGconn *conn, const BareStatement &bare)
 {
-    PGresult *res = run(conn, bare.serverText, bare.values);
+    PGresult *res = BenchSession::run(conn, bare.serverText, bare.values);
     QStringList rows;
     for (int r = 0; r < PQntuples(res); ++r) {
         QStringList values;
@@ -181,7 +108,7 @@ double timeRequery(kovar::purchasing::TF_SolicitacaoCompraLote &screen)
 
 void printPlan(PGconn *conn, const BareStatement &bare)
 {
-    PGresult *res = run(conn, "EXPLAIN (ANALYZE, BUFFERS, COSTS OFF) " + bare.serverText, bare.values);
+    PGresult *res = BenchSession::run(conn, "EXPLAIN (ANALYZE, BUFFERS, COSTS OFF) " + bare.serverText, bare.values);
     bool seqScanRequests = false;
     std::printf("\nplan:\n");
     for (int i = 0; i < PQntuples(res); ++i) {
@@ -251,12 +178,17 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     try {
-        const Options options = parse(argc, argv);
+        const kovar::bench::BenchOptions options(app.arguments());
+        const QString conninfo = options.required(
+            "--db", "usage: bench_lotbrowser --db CONNINFO [--growth-db CONNINFO] [--company N] [--runs N]");
+        const QString growthConninfo = options.text("--growth-db", qEnvironmentVariable("KOVAR_BENCH_GROWTH_DB"));
+        const int company = options.number("--company", 1);
+        const int runs = options.number("--runs", 15, 3);
 
         // Two sessions of the same login: the browser's (adopted by the data module, as the host
         // hands it over) and one for the bare statements.
-        PGconn *browserConn = connectAsBrowser(options.conninfo, options.company);
-        PGconn *bareConn = connectAsBrowser(options.conninfo, options.company);
+        PGconn *browserConn = BenchSession::connectAsUser(conninfo, company);
+        PGconn *bareConn = BenchSession::connectAsUser(conninfo, company);
 
         kovar::session::TDataModule_Library module;
         kovar::session::DataModule_Library = &module;
@@ -277,9 +209,9 @@ int main(int argc, char **argv)
         const BareStatement perLot =
             bareStatement(kovar::purchasing::LotBrowserStatements::mainTableCountedPerLot(), mainTable);
         const QDate today = mainTable.paramByName("data_final").value().toDate();
-        std::printf("company %d, period %s .. %s, %d runs\n", options.company,
+        std::printf("company %d, period %s .. %s, %d runs\n", company,
                     qPrintable(mainTable.paramByName("data_inicial").value().toString()),
-                    qPrintable(today.toString(Qt::ISODate)), options.runs);
+                    qPrintable(today.toString(Qt::ISODate)), runs);
 
         // 1. The list against the list counted per lot, bare, alternating.
         const bool sameRows = rowsOf(bareConn, bare) == rowsOf(bareConn, perLot);
@@ -289,7 +221,7 @@ int main(int argc, char **argv)
             timeBare(bareConn, bare, &listRows);
         }
         std::vector<double> listTimes, perLotTimes;
-        for (int i = 0; i < options.runs; ++i) {
+        for (int i = 0; i < runs; ++i) {
             if (i % 2 == 0) {
                 perLotTimes.push_back(timeBare(bareConn, perLot, &perLotRows));
                 listTimes.push_back(timeBare(bareConn, bare, &listRows));
@@ -315,7 +247,7 @@ int main(int argc, char **argv)
             timeRequery(screen);
         }
         std::vector<double> bareTimes, browserTimes, boxTimes;
-        for (int i = 0; i < options.runs; ++i) {
+        for (int i = 0; i < runs; ++i) {
             bareTimes.push_back(timeBare(bareConn, bare, &bareRows));
             browserTimes.push_back(timeRequery(screen));
         }
@@ -323,7 +255,7 @@ int main(int argc, char **argv)
 
         // Only the situation boxes change: alternate between the defaults and every box on.
         const QList<QCheckBox *> extra = {screen.chkNaoAprovadas(), screen.chkCompradas(), screen.chkIncompletas()};
-        for (int i = 0; i < options.runs; ++i) {
+        for (int i = 0; i < runs; ++i) {
             for (QCheckBox *box : extra)
                 box->setChecked(i % 2 == 0);
             boxTimes.push_back(timeRequery(screen));
@@ -347,11 +279,11 @@ int main(int argc, char **argv)
         // 3. Growth: the same browser re-queried on the usual and on the larger database. The data
         // module's connection is switched between them; each window is measured on one database
         // after a warming re-query, then on the other.
-        if (options.growthConninfo.isEmpty()) {
+        if (growthConninfo.isEmpty()) {
             std::printf("\nno larger database given (--growth-db): no growth table\n");
         } else {
-            PGconn *growthConn = connectAsBrowser(options.growthConninfo, options.company);
-            const int growthRuns = std::max(3, options.runs / 3);
+            PGconn *growthConn = BenchSession::connectAsUser(growthConninfo, company);
+            const int growthRuns = std::max(3, runs / 3);
             // Handing the data module another connection closes the screen's queries; showing the
             // screen again opens them on the new one (its company list too), as a new showing does.
             PGconn *current = browserConn;

@@ -19,12 +19,14 @@
 #include <purchasing/requestrules/requestlotvalues.h>
 #include <purchasing/requestrules/requestsaverules.h>
 
+#include <bench/benchoptions.h>
+#include <bench/benchsamples.h>
+#include <bench/benchsession.h>
 #include <platform/db/database.h>
 #include <platform/db/field.h>
 #include <platform/db/params.h>
 #include <platform/db/query.h>
 #include <platform/db/valueconvert.h>
-#include <session/rolepassword.h>
 #include <session/tdatamodule_library.h>
 
 #include <QCoreApplication>
@@ -42,56 +44,8 @@ using namespace kovar::purchasing;
 
 namespace {
 
-struct Options
-{
-    QString conninfo;
-    int runs = 30;
-};
-
-Options parse(int argc, char **argv)
-{
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        const QString next = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
-        if (arg == QLatin1String("--db")) {
-            options.conninfo = next;
-            ++i;
-        } else if (arg == QLatin1String("--runs")) {
-            options.runs = std::max(5, next.toInt());
-            ++i;
-        }
-    }
-    if (options.conninfo.isEmpty())
-        throw std::runtime_error("usage: bench_saverules --db CONNINFO [--runs N]");
-    return options;
-}
-
-void check(PGresult *res)
-{
-    const ExecStatusType status = PQresultStatus(res);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        const std::string message = PQresultErrorMessage(res);
-        PQclear(res);
-        throw std::runtime_error(message);
-    }
-}
-
-QString scalar(PGconn *conn, const QByteArray &sql, const QByteArray &param = QByteArray())
-{
-    const char *values[] = {param.constData()};
-    PGresult *res = PQexecParams(conn, sql.constData(), param.isNull() ? 0 : 1, nullptr, values, nullptr, nullptr, 0);
-    check(res);
-    const QString value = PQntuples(res) ? QString::fromUtf8(PQgetvalue(res, 0, 0)) : QString();
-    PQclear(res);
-    return value;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using kovar::bench::BenchSession;
+using kovar::bench::median;
 
 // A statement as the data layer sent it: server text, values as text, and the round trip it
 // travelled in.
@@ -214,8 +168,8 @@ void fill(kovar::db::Query &r, const Scenario &s, PGconn *conn)
     r.fieldByName("DATA_APROVACAO")->clear();
     r.fieldByName("AUTORIZANTE")->clear();
     const QByteArray material = QByteArray::number(s.material);
-    r.setFieldValue("CODIGO_FAMILIA", scalar(conn, "select codigo_familia from kovar_mat.material where codigo_material = $1", material).toInt());
-    r.setFieldValue("CODIGO_GRUPO", scalar(conn, "select codigo_grupo from kovar_mat.material where codigo_material = $1", material).toInt());
+    r.setFieldValue("CODIGO_FAMILIA", BenchSession::scalar(conn, "select codigo_familia from kovar_mat.material where codigo_material = $1", {material}).toInt());
+    r.setFieldValue("CODIGO_GRUPO", BenchSession::scalar(conn, "select codigo_grupo from kovar_mat.material where codigo_material = $1", {material}).toInt());
 }
 
 struct Measured
@@ -237,8 +191,7 @@ double replayOneByOne(PGconn *conn, const std::vector<Recorded> &recorded)
             values.push_back(v.isNull() ? nullptr : v.constData());
         PGresult *res = PQexecParams(conn, r.text.constData(), int(values.size()), r.types.data(), values.data(),
                                      nullptr, nullptr, 0);
-        check(res);
-        PQclear(res);
+        PQclear(BenchSession::checked(res));
     }
     return timer.nsecsElapsed() / 1e6;
 }
@@ -266,10 +219,8 @@ double replayGrouped(PGconn *conn, const std::vector<Recorded> &recorded)
         }
         PQpipelineSync(conn);
         for (size_t k = i; k < end; ++k) {
-            while (PGresult *res = PQgetResult(conn)) {
-                check(res);
-                PQclear(res);
-            }
+            while (PGresult *res = PQgetResult(conn))
+                PQclear(BenchSession::checked(res));
         }
         PGresult *sync = PQgetResult(conn);
         PQclear(sync);
@@ -365,7 +316,7 @@ Measured measure(const Scenario &s, PGconn *conn, int runs)
 // without confirmation.
 Scenario stockScenario(PGconn *conn)
 {
-    const QString row = scalar(conn, R"SQL(
+    const QString row = BenchSession::scalar(conn, R"SQL(
 select l.id_solicitacao_lote || ' ' || r.codigo_material || ' ' || l.codigo_almoxarifado || ' '
        || to_char(l.data_solicitacao, 'YYYY-MM-DD')
   from kovar_mat.solicitacao_lote l
@@ -392,17 +343,19 @@ select l.id_solicitacao_lote || ' ' || r.codigo_material || ' ' || l.codigo_almo
 Scenario directScenario(PGconn *conn, const Scenario &stock)
 {
     const QByteArray material = QByteArray::number(stock.material);
-    const QString lot = scalar(conn, "select nextval('kovar_mat.sq_solicitacao_lote')");
-    check(PQexec(conn, QStringLiteral("insert into kovar_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, "
-                                      "data_solicitacao, descricao, tipo, codigo_almoxarifado, codigo_funcionario, origem) "
-                                      "values (%1, 1, date_trunc('day', localtimestamp), 'BENCH', 2, %2, 1, 'L')")
-                           .arg(lot).arg(stock.warehouse).toUtf8().constData()));
-    check(PQexec(conn, QStringLiteral("insert into kovar_mat.solicitacao_compra (ano_solicitacao, numero_solicitacao, "
-                                      "id_solicitacao_lote, codigo_empresa, data, codigo_material, quantidade, tipo, origem, "
-                                      "codigo_almoxarifado, codigo_funcionario, codigo_objeto_custo_orcamento, aprovado) "
-                                      "values (2001, nextval('kovar_mat.sq_solicitacao_compra'), %1, 1, "
-                                      "date_trunc('day', localtimestamp), %2, 1, 2, 'L', %3, 1, 102, 'S')")
-                           .arg(lot, QString::fromLatin1(material)).arg(stock.warehouse).toUtf8().constData()));
+    const QString lot = BenchSession::scalar(conn, "select nextval('kovar_mat.sq_solicitacao_lote')");
+    BenchSession::exec(conn,
+                       "insert into kovar_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, data_solicitacao, "
+                       "descricao, tipo, codigo_almoxarifado, codigo_funcionario, origem) "
+                       "values ($1::integer, 1, date_trunc('day', localtimestamp), 'BENCH', 2, $2::integer, 1, 'L')",
+                       {lot.toUtf8(), QByteArray::number(stock.warehouse)});
+    BenchSession::exec(conn,
+                       "insert into kovar_mat.solicitacao_compra (ano_solicitacao, numero_solicitacao, "
+                       "id_solicitacao_lote, codigo_empresa, data, codigo_material, quantidade, tipo, origem, "
+                       "codigo_almoxarifado, codigo_funcionario, codigo_objeto_custo_orcamento, aprovado) "
+                       "values (2001, nextval('kovar_mat.sq_solicitacao_compra'), $1::integer, 1, "
+                       "date_trunc('day', localtimestamp), $2::integer, 1, 2, 'L', $3::integer, 1, 102, 'S')",
+                       {lot.toUtf8(), material, QByteArray::number(stock.warehouse)});
     return Scenario{"direct-application request added to a lot with a stored one", lot.toInt(), 2, stock.material,
                     103, 3101, stock.warehouse, QDateTime(QDate::currentDate(), QTime(0, 0))};
 }
@@ -413,27 +366,23 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     try {
-        const Options options = parse(argc, argv);
-        PGconn *conn = PQconnectdb(options.conninfo.toUtf8().constData());
-        if (PQstatus(conn) != CONNECTION_OK)
-            throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(conn));
-        const QByteArray password = kovar::session::RolePassword::read().toUtf8();
-        scalar(conn, "select kovar.enable_role('KOVAR_USER', $1)", password);
-        scalar(conn, "select kovar.set_nls_parameters()");
-        scalar(conn, "select kovar.pkg_kovar_set_empresa(1)");
+        const kovar::bench::BenchOptions options(app.arguments());
+        const QString conninfo = options.required("--db", "usage: bench_saverules --db CONNINFO [--runs N]");
+        const int runs = options.number("--runs", 30, 5);
+        PGconn *conn = BenchSession::connectAsUser(conninfo, 1);
 
         kovar::session::TDataModule_Library module;
         kovar::session::DataModule_Library = &module;
         module.Database1().adoptHandle(conn);
 
         std::printf("requests in the database: %s\n",
-                    qPrintable(scalar(conn, "select count(*) from kovar_mat.solicitacao_compra")));
+                    qPrintable(BenchSession::scalar(conn, "select count(*) from kovar_mat.solicitacao_compra")));
         // The save runs inside the detail screen's transaction; nothing of it is kept.
         module.Database1().startTransaction();
         const Scenario stock = stockScenario(conn);
         const Scenario direct = directScenario(conn, stock);
-        const Measured a = measure(stock, conn, options.runs);
-        const Measured b = measure(direct, conn, options.runs);
+        const Measured a = measure(stock, conn, runs);
+        const Measured b = measure(direct, conn, runs);
         module.Database1().rollback();
 
         const qint64 statements = std::max(a.statements, b.statements);

@@ -11,6 +11,7 @@
 #include <tools/import/bulkimport.h>
 #include <tools/import/importsession.h>
 
+#include <bench/benchoptions.h>
 #include <bench/benchtarget.h>
 #include <platform/db/database.h>
 #include <platform/db/field.h>
@@ -39,30 +40,6 @@ using kovar::tools::ImportLine;
 using kovar::tools::ImportOptions;
 
 const QString Alias = QStringLiteral("Data_Base");
-
-struct Options
-{
-    QString conninfo;
-    int lines = 1000;
-    int editorSaves = 40;
-};
-
-Options parse(const QStringList &arguments)
-{
-    Options options;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString next = i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
-        if (arguments.at(i) == QLatin1String("--db"))
-            options.conninfo = next, ++i;
-        else if (arguments.at(i) == QLatin1String("--lines"))
-            options.lines = qMax(10, next.toInt()), ++i;
-        else if (arguments.at(i) == QLatin1String("--editor-saves"))
-            options.editorSaves = qMax(5, next.toInt()), ++i;
-    }
-    if (options.conninfo.isEmpty())
-        throw std::runtime_error("usage: bench_import --db CONNINFO [--lines N] [--editor-saves N]");
-    return options;
-}
 
 ImportLine lineFor(qint64 material, int number)
 {
@@ -212,18 +189,22 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     try {
-        const Options options = parse(app.arguments());
-        const kovar::tools::ImportSession session(options.conninfo, 1);
+        const kovar::bench::BenchOptions options(app.arguments());
+        const QString conninfo =
+            options.required("--db", "usage: bench_import --db CONNINFO [--lines N] [--editor-saves N]");
+        const int lines = options.number("--lines", 1000, 10);
+        const int editorSaves = options.number("--editor-saves", 40, 5);
+        const kovar::tools::ImportSession session(conninfo, 1);
         const auto [lot, materials] = chooseLotAndMaterials();
         std::printf("lot %lld, %lld materials that pass the save rules\n", static_cast<long long>(lot),
                     static_cast<long long>(materials.size()));
         // Warm both paths once, then measure.
         editorPerSave(lot, materials, 3);
         importPerLine(lot, materials, 20);
-        const double editor = editorPerSave(lot, materials, options.editorSaves);
-        const double import = importPerLine(lot, materials, options.lines);
+        const double editor = editorPerSave(lot, materials, editorSaves);
+        const double import = importPerLine(lot, materials, lines);
         std::printf("editor save: %.2f ms per request (%d saves); import: %.2f ms per line (%d lines)\n", editor,
-                    options.editorSaves, import, options.lines);
+                    editorSaves, import, lines);
         kovar::bench::printTarget("import.per_line_ratio", import / editor, "<=", 1.0,
                                   "bulk import time per line / the editor's save of one request");
         return 0;

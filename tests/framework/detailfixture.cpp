@@ -3,13 +3,14 @@
 #include "frameworksession.h"
 
 #include <framework/detailform.h>
+#include <platform/db/database.h>
 #include <platform/ui/exceptionguard.h>
 #include <platform/ui/messagerecorder.h>
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
-#include <QVariant>
 
 namespace kovar::framework::test {
 
@@ -29,7 +30,23 @@ void DetailScreenTest::cleanup()
 {
     m_messages.reset();
     kovar::ui::setUnhandledExceptionHandler({});
+    m_items.reset(); // its query runs on the session's connection
     m_session.reset();
+}
+
+ItemTable &DetailScreenTest::openItems(int id, const QString &login)
+{
+    m_session = std::make_unique<FrameworkSession>(login);
+    m_items = std::make_unique<ItemTable>();
+    m_items->openAt(id);
+    return *m_items;
+}
+
+void DetailScreenTest::startCallerTransaction()
+{
+    kovar::db::Database &database = m_items->query().database();
+    database.startTransaction();
+    database.execSql(QStringLiteral("update kovar.fw_item set nome = 'DO CHAMADOR' where id = 1"));
 }
 
 void retype(QLineEdit *edit, const QString &text)
@@ -47,30 +64,13 @@ bool enabled(const kovar::framework::DetailForm &screen, const QString &name)
     return screen.findChild<QWidget *>(name)->isEnabled();
 }
 
-ItemTable::ItemTable()
-    : m_query(QStringLiteral("Data_Base"))
+QImage shownPicture(QWidget &screen, const QString &fileName)
 {
-    m_query.setObjectName(QStringLiteral("Q_Item"));
-    m_query.setSql(QStringList{QStringLiteral("select id, nome, obs, valor"), QStringLiteral("from kovar.fw_item"),
-                               QStringLiteral("order by id")});
-    m_update.setSql(kovar::db::UpdateKind::Insert,
-                    {QStringLiteral("insert into kovar.fw_item (id, nome, obs, valor)"),
-                     QStringLiteral("values (coalesce(cast(:id as integer),"
-                                    " (select coalesce(max(id), 0) + 1 from kovar.fw_item)),"),
-                     QStringLiteral(" :nome, :obs, :valor)")});
-    m_update.setSql(kovar::db::UpdateKind::Modify,
-                    {QStringLiteral("update kovar.fw_item set nome = :nome, obs = :obs, valor = :valor"),
-                     QStringLiteral("where id = :old_id")});
-    m_update.setSql(kovar::db::UpdateKind::Delete, {QStringLiteral("delete from kovar.fw_item where id = :old_id")});
-    m_query.setCachedUpdates(true);
-    m_query.setUpdateObject(&m_update);
-}
-
-void ItemTable::openAt(int id)
-{
-    m_query.close();
-    m_query.open();
-    m_query.locate(QStringLiteral("id"), id);
+    screen.show();
+    if (!QTest::qWaitForWindowExposed(&screen))
+        return QImage();
+    const QImage image = screen.grab().toImage();
+    return image.save(QDir::temp().filePath(fileName)) ? image : QImage();
 }
 
 QString committed(int id, const QString &column)

@@ -5,35 +5,21 @@
 #include <framework/gridkind.h>
 #include <framework/tf_detailgrid2.h>
 #include <platform/db/database.h>
-#include <platform/db/field.h>
 #include <platform/ui/abort.h>
-#include <platform/ui/exceptionguard.h>
 #include <platform/ui/flatbutton.h>
 #include <platform/ui/messagerecorder.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QTest>
 
 #include <memory>
 
-using kovar::db::DataSetState;
+using namespace kovar::framework::test;
 using kovar::framework::TF_DetailGrid2;
-using kovar::framework::test::committed;
-using kovar::framework::test::DetailScreenTest;
-using kovar::framework::test::enabled;
-using kovar::framework::test::FrameworkSession;
-using kovar::framework::test::ItemTable;
-using kovar::framework::test::ModalScript;
-using kovar::framework::test::retype;
-using kovar::ui::MessageButtons;
-using kovar::ui::MessageResult;
 
-using ItemEditor2 = kovar::framework::test::ItemEditor<TF_DetailGrid2>;
-
-Q_DECLARE_METATYPE(kovar::ui::MessageResult)
+using ItemEditor2 = ItemEditor<TF_DetailGrid2>;
 
 class tst_TF_DetailGrid2 : public DetailScreenTest
 {
@@ -80,11 +66,8 @@ void tst_TF_DetailGrid2::looksAsLayoutTwo()
 
 void tst_TF_DetailGrid2::lockStaysUntilNextNewRecord()
 {
-    m_session = std::make_unique<FrameworkSession>(QStringLiteral("carlos")); // may not update
-    ItemTable items;
-    items.openAt(2);
-    ItemEditor2 screen;
-    screen.bind(items.query());
+    ItemTable &items = openItems(2, QStringLiteral("carlos")); // may not update
+    ItemEditor2 screen(items.query());
     screen.menuItem(QStringLiteral("Exclui1"))->setEnabled(false);
 
     struct Seen
@@ -129,20 +112,9 @@ void tst_TF_DetailGrid2::lockStaysUntilNextNewRecord()
 
 void tst_TF_DetailGrid2::everySaveRunsTheExitCheck()
 {
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(1);
-    ItemEditor2 screen;
-    screen.bind(items.query());
-    int checks = 0;
-    screen.dbedtValor->setExitHandler([&] {
-        ++checks;
-        if (screen.dbedtValor->text().toDouble() > 100) {
-            kovar::ui::MessageService::warning(QStringLiteral("Valor alto demais."));
-            throw kovar::ui::Abort();
-        }
-        return true;
-    });
+    ItemTable &items = openItems(1);
+    ItemEditor2 screen(items.query());
+    screen.refuseValuesAbove100();
 
     bool refused = false, focusKept = false, pending = true, inTransaction = true;
     ModalScript script([&](QDialog *window) {
@@ -167,21 +139,17 @@ void tst_TF_DetailGrid2::everySaveRunsTheExitCheck()
     QVERIFY(focusKept);
     QVERIFY(!pending);
     QVERIFY(!inTransaction);
-    QCOMPARE(checks, 2);
+    QCOMPARE(screen.valueChecks, 2);
     QVERIFY(screen.dbedtValor->hasExitHandler());
     QCOMPARE(committed(4, QStringLiteral("valor")), QStringLiteral("50.00"));
 }
 
 void tst_TF_DetailGrid2::saveJoinsCallersTransactionAndFailureRollsBack()
 {
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(2);
+    ItemTable &items = openItems(2);
     kovar::db::Database &database = items.query().database();
-    database.startTransaction();
-    database.execSql(QStringLiteral("update kovar.fw_item set nome = 'DO CHAMADOR' where id = 1"));
-    ItemEditor2 screen;
-    screen.bind(items.query());
+    startCallerTransaction();
+    ItemEditor2 screen(items.query());
     QList<bool> commits;
     screen.OnCommit = [&](bool deleting) { commits << deleting; };
 
@@ -226,9 +194,7 @@ void tst_TF_DetailGrid2::deleteAsksInPortugueseOnly()
     QFETCH(int, language);
     QFETCH(MessageResult, answer);
     QFETCH(bool, deleted);
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(3);
+    ItemTable &items = openItems(3);
     TF_DetailGrid2 screen;
     m_session->setLanguage(language);
     QList<bool> commits;
@@ -264,11 +230,8 @@ void tst_TF_DetailGrid2::closeAsksAboutChanges()
     QFETCH(MessageResult, answer);
     QFETCH(bool, asked);
     QFETCH(QString, committedNome);
-    m_session = std::make_unique<FrameworkSession>(login);
-    ItemTable items;
-    items.openAt(2);
-    ItemEditor2 screen;
-    screen.bind(items.query());
+    ItemTable &items = openItems(2, login);
+    ItemEditor2 screen(items.query());
     m_session->setLanguage(3); // the question has no other language
     if (answer != MessageResult::None)
         m_messages->answer(answer);
@@ -295,11 +258,8 @@ void tst_TF_DetailGrid2::closeAsksAboutChanges()
 
 void tst_TF_DetailGrid2::consultationEnablesSavingAfterwards()
 {
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(1);
-    ItemEditor2 screen;
-    screen.bind(items.query());
+    ItemTable &items = openItems(1);
+    ItemEditor2 screen(items.query());
     screen.menuItem(QStringLiteral("Novo1"))->setEnabled(false);
 
     bool anyEnabled = true;
@@ -339,11 +299,8 @@ void tst_TF_DetailGrid2::enterKey()
     QFETCH(QString, expectedFocus);
     QFETCH(int, expectedColumn);
     QFETCH(QString, memoText);
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(1);
-    ItemEditor2 screen;
-    screen.bind(items.query());
+    ItemTable &items = openItems(1);
+    ItemEditor2 screen(items.query());
     if (tableView)
         kovar::framework::GridKind::mark(screen.grid, kovar::framework::GridKind::TableView);
     screen.show();
@@ -380,15 +337,10 @@ void tst_TF_DetailGrid2::onlyMenuEntriesChangeLanguage()
 
 void tst_TF_DetailGrid2::screenshotShowsWhiteToolBar()
 {
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(1);
-    ItemEditor2 screen;
-    screen.bind(items.query());
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&screen));
-    const QImage image = screen.grab().toImage();
-    QVERIFY(image.save(QDir::temp().filePath(QStringLiteral("F_DetailGrid2.png"))));
+    ItemTable &items = openItems(1);
+    ItemEditor2 screen(items.query());
+    const QImage image = shownPicture(screen, QStringLiteral("F_DetailGrid2.png"));
+    QVERIFY(!image.isNull());
     QCOMPARE(image.pixelColor(screen.width() - 5, 20), QColor(Qt::white));
     screen.reject();
 }

@@ -4,36 +4,18 @@
 
 #include <framework/tf_detailgrid5.h>
 #include <platform/db/database.h>
-#include <platform/db/field.h>
-#include <platform/ui/abort.h>
-#include <platform/ui/exceptionguard.h>
 #include <platform/ui/flatbutton.h>
 #include <platform/ui/messagerecorder.h>
 #include <platform/ui/translationtable.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QTest>
 
-#include <memory>
+using namespace kovar::framework::test;
 
-using kovar::db::DataSetState;
-using kovar::framework::TF_DetailGrid5;
-using kovar::framework::test::committed;
-using kovar::framework::test::DetailScreenTest;
-using kovar::framework::test::enabled;
-using kovar::framework::test::FrameworkSession;
-using kovar::framework::test::ItemTable;
-using kovar::framework::test::ModalScript;
-using kovar::framework::test::retype;
-using kovar::ui::MessageButtons;
-using kovar::ui::MessageResult;
-
-using ItemDetail = kovar::framework::test::ItemEditor<TF_DetailGrid5>;
-
-Q_DECLARE_METATYPE(kovar::ui::MessageResult)
+using ItemDetail = ItemEditor<kovar::framework::TF_DetailGrid5>;
 
 class tst_TF_DetailGrid5 : public DetailScreenTest
 {
@@ -63,11 +45,8 @@ private slots:
 
 void tst_TF_DetailGrid5::readOnlyViewLocksUntilNextNewRecord()
 {
-    m_session = std::make_unique<FrameworkSession>(QStringLiteral("carlos")); // may not update
-    ItemTable items;
-    items.openAt(2);
-    ItemDetail screen;
-    screen.bind(items.query());
+    ItemTable &items = openItems(2, QStringLiteral("carlos")); // may not update
+    ItemDetail screen(items.query());
     // States from before any lock, which the next new record must show again.
     screen.menuItem(QStringLiteral("Exclui1"))->setEnabled(false);
     screen.grid->setReadOnly(false);
@@ -139,16 +118,11 @@ void tst_TF_DetailGrid5::saveJoinsCallersTransaction_data()
 void tst_TF_DetailGrid5::saveJoinsCallersTransaction()
 {
     QFETCH(bool, callerTransaction);
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(1);
+    ItemTable &items = openItems(1);
     kovar::db::Database &database = items.query().database();
-    if (callerTransaction) {
-        database.startTransaction();
-        database.execSql(QStringLiteral("update kovar.fw_item set nome = 'DO CHAMADOR' where id = 1"));
-    }
-    ItemDetail screen;
-    screen.bind(items.query());
+    if (callerTransaction)
+        startCallerTransaction();
+    ItemDetail screen(items.query());
     QList<bool> commits;
     bool commitInTransaction = false;
     screen.OnCommit = [&](bool deleting) {
@@ -189,16 +163,11 @@ void tst_TF_DetailGrid5::failingSaveRollsBackAndKeepsEditing()
 {
     QFETCH(bool, newRecord);
     QFETCH(bool, callerTransaction);
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(2);
+    ItemTable &items = openItems(2);
     kovar::db::Database &database = items.query().database();
-    if (callerTransaction) {
-        database.startTransaction();
-        database.execSql(QStringLiteral("update kovar.fw_item set nome = 'DO CHAMADOR' where id = 1"));
-    }
-    ItemDetail screen;
-    screen.bind(items.query());
+    if (callerTransaction)
+        startCallerTransaction();
+    ItemDetail screen(items.query());
     const int id = newRecord ? 4 : 2;
 
     bool open = false, inTransaction = true, editing = false;
@@ -242,11 +211,8 @@ void tst_TF_DetailGrid5::failingSaveRollsBackAndKeepsEditing()
 
 void tst_TF_DetailGrid5::newButtonSavesAndStartsAnother()
 {
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(1);
-    ItemDetail screen;
-    screen.bind(items.query());
+    ItemTable &items = openItems(1);
+    ItemDetail screen(items.query());
 
     int showsAfterRefusal = 0, showsAfterSave = 0;
     DataSetState stateAfterRefusal = DataSetState::Inactive, stateAfterSave = DataSetState::Inactive;
@@ -299,9 +265,7 @@ void tst_TF_DetailGrid5::deleteAsksOrTakesTheAnswer()
     QFETCH(int, retorno);
     QFETCH(MessageResult, answer);
     QFETCH(bool, deleted);
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(2);
+    ItemTable &items = openItems(2);
     ItemDetail screen;
     QList<bool> commits;
     screen.OnCommit = [&](bool deleting) { commits << deleting; };
@@ -325,9 +289,7 @@ void tst_TF_DetailGrid5::deleteAsksOrTakesTheAnswer()
 
 void tst_TF_DetailGrid5::failingDeleteRollsBackAndRestores()
 {
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(2);
+    ItemTable &items = openItems(2);
     // Another user deleted the row meanwhile: the delete touches nothing and must not pass silently.
     FrameworkSession::adminExec(QStringLiteral("delete from kovar.fw_item where id = 2"));
     ItemDetail screen;
@@ -362,11 +324,8 @@ void tst_TF_DetailGrid5::closeAsksAboutChanges()
     QFETCH(bool, asked);
     QFETCH(bool, stayedOpen);
     QFETCH(QString, committedNome);
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(2);
-    ItemDetail screen;
-    screen.bind(items.query());
+    ItemTable &items = openItems(2);
+    ItemDetail screen(items.query());
     if (answer != MessageResult::None)
         m_messages->answer(answer);
 
@@ -402,20 +361,9 @@ void tst_TF_DetailGrid5::closeAsksAboutChanges()
 
 void tst_TF_DetailGrid5::refusingExitCheckStopsSaveAndClose()
 {
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(1);
-    ItemDetail screen;
-    screen.bind(items.query());
-    int checks = 0;
-    screen.dbedtValor->setExitHandler([&] {
-        ++checks;
-        if (screen.dbedtValor->text().toDouble() > 100) {
-            kovar::ui::MessageService::warning(QStringLiteral("Valor alto demais."));
-            throw kovar::ui::Abort();
-        }
-        return true;
-    });
+    ItemTable &items = openItems(1);
+    ItemDetail screen(items.query());
+    screen.refuseValuesAbove100();
 
     struct Outcome
     {
@@ -459,17 +407,14 @@ void tst_TF_DetailGrid5::refusingExitCheckStopsSaveAndClose()
     QVERIFY(handlerAttached);
     QCOMPARE(m_messages->shown().size(), 3); // the check's own message, no save question
     QVERIFY(m_errors.isEmpty());
-    QCOMPARE(checks, 4);
+    QCOMPARE(screen.valueChecks, 4);
     QCOMPARE(committed(4, QStringLiteral("valor")), QStringLiteral("50.00"));
 }
 
 void tst_TF_DetailGrid5::consultationRestoresEarlierStates()
 {
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(1);
-    ItemDetail screen;
-    screen.bind(items.query());
+    ItemTable &items = openItems(1);
+    ItemDetail screen(items.query());
     screen.menuItem(QStringLiteral("Novo1"))->setEnabled(false);
 
     QStringList enabledWhileShown;
@@ -509,11 +454,8 @@ void tst_TF_DetailGrid5::enterKey()
     QFETCH(QString, expectedFocus);
     QFETCH(int, expectedColumn);
     QFETCH(QString, memoText);
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(1);
-    ItemDetail screen;
-    screen.bind(items.query());
+    ItemTable &items = openItems(1);
+    ItemDetail screen(items.query());
     screen.show();
     QVERIFY(QTest::qWaitForWindowActive(&screen));
     auto *focused = screen.findChild<QWidget *>(start);
@@ -533,11 +475,8 @@ void tst_TF_DetailGrid5::enterKey()
 
 void tst_TF_DetailGrid5::escapeCloses()
 {
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(1);
-    ItemDetail screen;
-    screen.bind(items.query());
+    ItemTable &items = openItems(1);
+    ItemDetail screen(items.query());
 
     bool closed = false;
     ModalScript script([&](QDialog *window) {
@@ -554,11 +493,8 @@ void tst_TF_DetailGrid5::escapeCloses()
 
 void tst_TF_DetailGrid5::languageSwitchRetranslates()
 {
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(2);
-    ItemDetail screen;
-    screen.bind(items.query());
+    ItemTable &items = openItems(2);
+    ItemDetail screen(items.query());
     m_session->setLanguage(3);
 
     QCOMPARE(screen.B_Novo()->text(), QStringLiteral("&New"));
@@ -587,15 +523,10 @@ void tst_TF_DetailGrid5::languageSwitchRetranslates()
 
 void tst_TF_DetailGrid5::screenshotShowsWhiteToolBar()
 {
-    m_session = std::make_unique<FrameworkSession>();
-    ItemTable items;
-    items.openAt(1);
-    ItemDetail screen;
-    screen.bind(items.query());
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&screen));
-    const QImage image = screen.grab().toImage();
-    QVERIFY(image.save(QDir::temp().filePath(QStringLiteral("F_DetailGrid5.png"))));
+    ItemTable &items = openItems(1);
+    ItemDetail screen(items.query());
+    const QImage image = shownPicture(screen, QStringLiteral("F_DetailGrid5.png"));
+    QVERIFY(!image.isNull());
     QCOMPARE(image.pixelColor(screen.width() - 5, 3), QColor(Qt::white));
     QCOMPARE(image.pixelColor(screen.width() - 5, 20), QColor(Qt::white));
     screen.reject();

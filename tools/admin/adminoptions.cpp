@@ -3,6 +3,8 @@
 #include "adminerror.h"
 #include "contractfiles.h"
 
+#include <tools/optionwalk.h>
+
 #include <QRegularExpression>
 
 namespace kovar::admin {
@@ -84,22 +86,10 @@ AdminOptions AdminOptions::parse(const QStringList &arguments)
     bool demoLoginGiven = false;
     bool companiesGiven = false;
     const bool takesName = options.command == QLatin1String("add-login") || options.command == QLatin1String("remove-login");
-    for (int i = 1; i < arguments.size(); ++i) {
-        QString argument = arguments.at(i);
-        QString value;
-        bool inlineValue = false;
-        if (argument.startsWith(QLatin1String("--")) && argument.contains(QLatin1Char('='))) {
-            value = argument.section(QLatin1Char('='), 1);
-            argument = argument.section(QLatin1Char('='), 0, 0);
-            inlineValue = true;
-        }
-        auto next = [&]() -> QString {
-            if (inlineValue)
-                return value;
-            if (i + 1 >= arguments.size())
-                throw AdminError(QStringLiteral("%1 needs a value").arg(argument));
-            return arguments.at(++i);
-        };
+    kovar::tools::OptionWalk<AdminError> walk(arguments, 1);
+    while (walk.advance()) {
+        const QString argument = walk.argument();
+        const auto next = [&walk] { return walk.value(); };
         if (!argument.startsWith(QLatin1String("--"))) {
             if (!takesName || !options.login.name.isEmpty())
                 throw AdminError(QStringLiteral("unexpected argument \"%1\"").arg(argument));

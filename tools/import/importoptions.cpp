@@ -3,6 +3,7 @@
 #include "deliverydaterule.h"
 
 #include <platform/db/connectionstring.h>
+#include <tools/optionwalk.h>
 
 #include <QRegularExpression>
 
@@ -48,22 +49,10 @@ ImportOptions ImportOptions::parse(const QStringList &arguments)
 {
     ImportOptions options;
     QStringList headerOptionsGiven;
-    for (int i = 0; i < arguments.size(); ++i) {
-        QString argument = arguments.at(i);
-        QString value;
-        bool inlineValue = false;
-        if (argument.startsWith(QLatin1String("--")) && argument.contains(QLatin1Char('='))) {
-            value = argument.section(QLatin1Char('='), 1);
-            argument = argument.section(QLatin1Char('='), 0, 0);
-            inlineValue = true;
-        }
-        auto next = [&]() -> QString {
-            if (inlineValue)
-                return value;
-            if (i + 1 >= arguments.size())
-                throw UsageError(QStringLiteral("%1 needs a value").arg(argument));
-            return arguments.at(++i);
-        };
+    OptionWalk<UsageError> walk(arguments, 0);
+    while (walk.advance()) {
+        const QString argument = walk.argument();
+        const auto next = [&walk] { return walk.value(); };
         if (LotHeaderOptions.contains(argument))
             headerOptionsGiven << argument;
 

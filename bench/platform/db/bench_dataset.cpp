@@ -27,6 +27,8 @@
 //   dataset-grid     Query::open() and Query::valueAt(row, column) of every cell, as the table
 //                    model behind a grid reads it.
 
+#include <bench/benchoptions.h>
+#include <bench/benchsession.h>
 #include <bench/benchtarget.h>
 #include <platform/db/database.h>
 #include <platform/db/field.h>
@@ -57,66 +59,48 @@ namespace {
 const char DefaultDb[] = "host=/var/lib/kovar/cluster/run dbname=kovar_demo user=kovar_dba";
 const char Statement[] = "select * from bench_dataset_rows";
 
-QString option(const QStringList &args, const QString &name, const QString &fallback)
-{
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
-}
-
-void run(PGconn *conn, const char *sql)
-{
-    PGresult *res = PQexec(conn, sql);
-    const ExecStatusType status = PQresultStatus(res);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "%s\n%s", sql, PQresultErrorMessage(res));
-        std::exit(1);
-    }
-    PQclear(res);
-}
+using kovar::bench::BenchSession;
 
 // 40 columns: 8 int4, 4 int8, 6 numeric(14,2), 4 float8, 4 date, 6 timestamp(0), 6 varchar, 2 short codes.
 void createData(PGconn *conn, int rows)
 {
+    // Each group of columns: the first letter of their names, their count and type, and the value
+    // of column i of row g.
+    struct Group
+    {
+        char letter;
+        int count;
+        const char *type;
+        QString (*value)(int i);
+    };
+    static const Group groups[] = {
+        {'i', 8, "integer", [](int i) { return QString("(g * %1) % 100000").arg(i + 3); }},
+        {'b', 4, "bigint", [](int i) { return QString("g::bigint * 1000003 + %1").arg(i); }},
+        {'n', 6, "numeric(14,2)", [](int i) { return QString("round(((g * %1) % 1000000) / 100.0, 2)").arg(i + 7); }},
+        {'f', 4, "float8", [](int i) { return QString("g / %1.0::float8").arg(i + 3); }},
+        {'d', 4, "date", [](int i) { return QString("date '2020-01-01' + (g % 2000) + %1").arg(i); }},
+        {'t', 6, "timestamp(0)",
+         [](int i) { return QString("timestamp '2020-01-01' + (g * %1) * interval '1 minute'").arg(i + 1); }},
+        {'s', 6, "varchar(60)",
+         [](int i) {
+             return QString("case when g % 7 = %1 then null else 'Material número ' || (g * %2) end").arg(i).arg(i + 1);
+         }},
+        {'c', 2, "varchar(1)", [](int) { return QString("substr('PSNI', (g % 4) + 1, 1)"); }},
+    };
     QStringList columns;
     QStringList values;
-    for (int i = 0; i < 8; ++i) {
-        columns << QString("i%1 integer").arg(i);
-        values << QString("(g * %1) % 100000").arg(i + 3);
+    for (const Group &group : groups) {
+        for (int i = 0; i < group.count; ++i) {
+            columns << QString("%1%2 %3").arg(QLatin1Char(group.letter)).arg(i).arg(QLatin1String(group.type));
+            values << group.value(i);
+        }
     }
-    for (int i = 0; i < 4; ++i) {
-        columns << QString("b%1 bigint").arg(i);
-        values << QString("g::bigint * 1000003 + %1").arg(i);
-    }
-    for (int i = 0; i < 6; ++i) {
-        columns << QString("n%1 numeric(14,2)").arg(i);
-        values << QString("round(((g * %1) % 1000000) / 100.0, 2)").arg(i + 7);
-    }
-    for (int i = 0; i < 4; ++i) {
-        columns << QString("f%1 float8").arg(i);
-        values << QString("g / %1.0::float8").arg(i + 3);
-    }
-    for (int i = 0; i < 4; ++i) {
-        columns << QString("d%1 date").arg(i);
-        values << QString("date '2020-01-01' + (g % 2000) + %1").arg(i);
-    }
-    for (int i = 0; i < 6; ++i) {
-        columns << QString("t%1 timestamp(0)").arg(i);
-        values << QString("timestamp '2020-01-01' + (g * %1) * interval '1 minute'").arg(i + 1);
-    }
-    for (int i = 0; i < 6; ++i) {
-        columns << QString("s%1 varchar(60)").arg(i);
-        values << QString("case when g % 7 = %1 then null else 'Material número ' || (g * %2) end").arg(i).arg(i + 1);
-    }
-    for (int i = 0; i < 2; ++i) {
-        columns << QString("c%1 varchar(1)").arg(i);
-        values << QString("substr('PSNI', (g % 4) + 1, 1)");
-    }
-    run(conn, "drop table if exists bench_dataset_rows");
-    run(conn, QString("create temp table bench_dataset_rows (%1)").arg(columns.join(", ")).toUtf8().constData());
-    run(conn, QString("insert into bench_dataset_rows select %1 from generate_series(1, %2) g")
-                  .arg(values.join(", ")).arg(rows).toUtf8().constData());
-    run(conn, "create index on bench_dataset_rows (i0)");
-    run(conn, "analyze bench_dataset_rows");
+    BenchSession::exec(conn, "drop table if exists bench_dataset_rows");
+    BenchSession::exec(conn, QString("create temp table bench_dataset_rows (%1)").arg(columns.join(", ")).toUtf8());
+    BenchSession::exec(conn, QString("insert into bench_dataset_rows select %1 from generate_series(1, %2) g")
+                                 .arg(values.join(", ")).arg(rows).toUtf8());
+    BenchSession::exec(conn, "create index on bench_dataset_rows (i0)");
+    BenchSession::exec(conn, "analyze bench_dataset_rows");
 }
 
 // CPU time of this process only: the client's share of a fetch, free of the server's and of
@@ -430,9 +414,9 @@ void statementGuardCost(PGconn *conn, int count)
         return timer.nsecsElapsed();
     };
     const qint64 outside = bestOf(3, loop);
-    run(conn, "begin");
+    BenchSession::exec(conn, "begin");
     const qint64 inside = bestOf(3, loop);
-    run(conn, "rollback");
+    BenchSession::exec(conn, "rollback");
     std::printf("statement guard: %d statements outside a transaction %.1f ms, inside (savepoint each) %.1f ms, "
                 "ratio %.2f\n", count, outside / 1e6, inside / 1e6, double(inside) / double(outside));
 }
@@ -462,19 +446,19 @@ void smallOpenCost(int count)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const QString conninfo = option(args, "--db", DefaultDb);
-    const int rows = option(args, "--rows", "50000").toInt();
-    const int runs = option(args, "--runs", "5").toInt();
-    const QString only = option(args, "--only", QString());
-
-    PGconn *conn = PQconnectdb(conninfo.toUtf8().constData());
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(conn));
+    const kovar::bench::BenchOptions options(app.arguments());
+    const int rows = options.number("--rows", 50000);
+    const int runs = options.number("--runs", 5);
+    const QString only = options.text("--only");
+    PGconn *conn = nullptr;
+    try {
+        conn = BenchSession::connect(options.text("--db", DefaultDb));
+        PQsetNoticeProcessor(conn, [](void *, const char *) {}, nullptr);
+        createData(conn, rows);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
-    PQsetNoticeProcessor(conn, [](void *, const char *) {}, nullptr);
-    createData(conn, rows);
     Database db("bench");
     db.adoptHandle(conn);
     Query q("bench");
