@@ -27,8 +27,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -337,20 +337,45 @@ void tst_Detalhe_Solicitacao_Compra_Usuario::stockPanel_data()
 {
     QTest::addColumn<int>("material");
     QTest::addColumn<bool>("otherPending");
-    QTest::newRow("material with movements and another pending request") << int(EditorFixture::StockMaterial) << true;
-    QTest::newRow("material with movements, nothing pending") << int(EditorFixture::StockMaterial) << false;
-    QTest::newRow("material without movements") << int(EditorFixture::ServiceMaterial) << false;
+    QTest::addColumn<int>("warehouse"); // the request's warehouse; 0: the fixture's, the material's own
+    QTest::newRow("material with movements and another pending request") << int(EditorFixture::StockMaterial) << true << 0;
+    QTest::newRow("material with movements, nothing pending") << int(EditorFixture::StockMaterial) << false << 0;
+    QTest::newRow("material without movements") << int(EditorFixture::ServiceMaterial) << false << 0;
+    // Stocked in a second warehouse as well: the figures are those of the request's warehouse.
+    QTest::newRow("request of the material's second warehouse") << int(EditorFixture::StockMaterial) << false << 1;
 }
 
 void tst_Detalhe_Solicitacao_Compra_Usuario::stockPanel()
 {
     QFETCH(int, material);
     QFETCH(bool, otherPending);
+    QFETCH(int, warehouse);
     EditorFixture::Request r;
     r.numero = 8810201;
     r.material = material;
     r.tipo = material == EditorFixture::ServiceMaterial ? 2 : 1;
     const int id = m_fixture->insert(r);
+    if (warehouse) {
+        m_fixture->exec(QStringLiteral("insert into kovar_mat.estoque (codigo_material, codigo_almoxarifado, ativo)"
+                                       " values (%1, %2, 1); insert into kovar_mat.movimento_estoque (codigo_material,"
+                                       " codigo_almoxarifado, codigo_empresa, data_movimento, tipo_movimento, quantidade)"
+                                       " values (%1, %2, %3, timestamp '2002-01-02', 'E', 3);"
+                                       " update kovar_mat.solicitacao_compra set codigo_almoxarifado = %2"
+                                       " where id_solicitacao_compra = %4")
+                            .arg(material)
+                            .arg(warehouse)
+                            .arg(EditorFixture::Company)
+                            .arg(id));
+    }
+    // The second warehouse's stock goes again whatever the checks below find.
+    const auto secondStock = qScopeGuard([&] {
+        if (warehouse)
+            m_fixture->exec(QStringLiteral("delete from kovar_mat.movimento_estoque where codigo_material = %1 and"
+                                           " codigo_almoxarifado = %2; delete from kovar_mat.estoque where"
+                                           " codigo_material = %1 and codigo_almoxarifado = %2")
+                                .arg(material)
+                                .arg(warehouse));
+    });
     if (otherPending) {
         EditorFixture::Request other = r;
         other.numero = 8810202;
@@ -363,7 +388,7 @@ void tst_Detalhe_Solicitacao_Compra_Usuario::stockPanel()
         StockFigures::format(m_fixture
                                  ->scalar(QStringLiteral("select kovar_mat.estoque_atual_almoxarifado(%1, %2, %3)")
                                               .arg(material)
-                                              .arg(EditorFixture::Warehouse)
+                                              .arg(warehouse ? warehouse : EditorFixture::Warehouse)
                                               .arg(EditorFixture::moduleNow()))
                                  .toDouble());
     alter(id, [&](Editor &e) {
