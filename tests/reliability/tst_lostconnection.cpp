@@ -30,6 +30,7 @@
 #include <session/tf_erro.h>
 
 #include <tests/framework/modalscript.h>
+#include <tests/framework/modalsteps.h>
 #include <tests/session/hostconnection.h>
 #include <tests/support/testdatabase.h>
 
@@ -58,6 +59,7 @@
 using kovar::db::Query;
 using kovar::framework::DetailOperations;
 using kovar::framework::test::ModalScript;
+using kovar::framework::test::stepsWhileShown;
 using kovar::purchasing::TF_Detalhe_Solicitacao_Compra_Usuario;
 using kovar::purchasing::TF_SolicitacaoCompraLote;
 using kovar::purchasing::TF_SolicitacaoCompraLoteDetalhe;
@@ -423,19 +425,8 @@ void tst_LostConnection::onLotScreen(const std::function<void(TF_SolicitacaoComp
     QVERIFY(locateLot());
     TF_SolicitacaoCompraLoteDetalhe *screen = lotScreen();
     QVERIFY(screen);
-    bool done = false;
-    ModalScript script([&](QDialog *window) {
-        const auto closeAfter = qScopeGuard([window] {
-            if (window->isVisible())
-                window->reject();
-        });
-        steps(*screen);
-        done = true;
-    }, 60000);
-    act([&] { screen->AlteraRegistro(*m_screen->MainTable()); });
-    QVERIFY(script.ran());
-    QVERIFY(!script.timedOut());
-    QVERIFY(done);
+    stepsWhileShown([&] { act([&] { screen->AlteraRegistro(*m_screen->MainTable()); }); },
+                    [&] { steps(*screen); }, 60000);
 }
 
 void tst_LostConnection::onEditor(TF_SolicitacaoCompraLoteDetalhe &screen, const std::function<void()> &open,
@@ -443,20 +434,7 @@ void tst_LostConnection::onEditor(TF_SolicitacaoCompraLoteDetalhe &screen, const
 {
     auto *editor = dynamic_cast<TF_Detalhe_Solicitacao_Compra_Usuario *>(screen.F_Detalhe_Solicitacao_Compra_Usuario());
     QVERIFY(editor);
-    bool done = false;
-    ModalScript script([&](QDialog *window) {
-        const auto closeAfter = qScopeGuard([window] {
-            if (window->isVisible())
-                window->reject();
-        });
-        QCOMPARE(window, static_cast<QDialog *>(editor));
-        steps(*editor);
-        done = true;
-    }, 50000);
-    open();
-    QVERIFY(script.ran());
-    QVERIFY(!script.timedOut());
-    QVERIFY(done);
+    stepsWhileShown(open, [&] { steps(*editor); }, 50000, editor);
 }
 
 // The new session is the module's, prepared as the host prepared the lost one.

@@ -27,7 +27,7 @@
 #include <session/tdatamodule_library.h>
 #include <session/tf_erro.h>
 
-#include <tests/framework/modalscript.h>
+#include <tests/framework/modalsteps.h>
 #include <tests/session/hostconnection.h>
 #include <tests/support/testdatabase.h>
 
@@ -45,7 +45,7 @@
 #include <memory>
 
 using kovar::db::Query;
-using kovar::framework::test::ModalScript;
+using kovar::framework::test::stepsWhileShown;
 using kovar::purchasing::LotClosingAction;
 using kovar::purchasing::TF_Detalhe_Solicitacao_Compra_Usuario;
 using kovar::purchasing::TF_SolicitacaoCompraLote;
@@ -325,19 +325,7 @@ void tst_SessionCollisions::onLotScreen(const std::function<void(TF_SolicitacaoC
     QVERIFY(main.locate(QStringLiteral("ID_SOLICITACAO_LOTE"), m_lot));
     auto *screen = dynamic_cast<TF_SolicitacaoCompraLoteDetalhe *>(m_screen->F_SolicitacaoCompraLoteDetalhe());
     QVERIFY(screen);
-    bool done = false;
-    ModalScript script([&](QDialog *window) {
-        const auto closeAfter = qScopeGuard([window] {
-            if (window->isVisible())
-                window->reject();
-        });
-        steps(*screen);
-        done = true;
-    }, 120000);
-    act([&] { screen->AlteraRegistro(main); });
-    QVERIFY(script.ran());
-    QVERIFY(!script.timedOut());
-    QVERIFY(done);
+    stepsWhileShown([&] { act([&] { screen->AlteraRegistro(main); }); }, [&] { steps(*screen); }, 120000);
 }
 
 void tst_SessionCollisions::onEditor(TF_SolicitacaoCompraLoteDetalhe &screen, const std::function<void()> &open,
@@ -345,20 +333,7 @@ void tst_SessionCollisions::onEditor(TF_SolicitacaoCompraLoteDetalhe &screen, co
 {
     auto *editor = dynamic_cast<TF_Detalhe_Solicitacao_Compra_Usuario *>(screen.F_Detalhe_Solicitacao_Compra_Usuario());
     QVERIFY(editor);
-    bool done = false;
-    ModalScript script([&](QDialog *window) {
-        const auto closeAfter = qScopeGuard([window] {
-            if (window->isVisible())
-                window->reject();
-        });
-        QCOMPARE(window, static_cast<QDialog *>(editor));
-        steps(*editor);
-        done = true;
-    }, 100000);
-    open();
-    QVERIFY(script.ran());
-    QVERIFY(!script.timedOut());
-    QVERIFY(done);
+    stepsWhileShown(open, [&] { steps(*editor); }, 100000, editor);
 }
 
 void tst_SessionCollisions::closeThroughOtherSession()
