@@ -31,6 +31,7 @@
 
 #include <tests/framework/modalscript.h>
 #include <tests/framework/modalsteps.h>
+#include <tests/reliability/acceptedmaterial.h>
 #include <tests/session/hostconnection.h>
 #include <tests/support/testdatabase.h>
 
@@ -65,6 +66,7 @@ using kovar::purchasing::TF_SolicitacaoCompraLote;
 using kovar::purchasing::TF_SolicitacaoCompraLoteDetalhe;
 using kovar::session::F_Erro;
 using kovar::session::TF_Erro;
+using kovar::test::AcceptedMaterial;
 using kovar::test::TestDatabase;
 
 namespace {
@@ -188,31 +190,12 @@ void tst_LostConnection::initTestCase()
 
     // A stock material that the request save rules accept in a warehouse of company 1 (the lot's),
     // and another warehouse of the company (the header edits move the lot there).
-    const QStringList pair = adminScalar(QStringLiteral(
-        "select m.codigo_material || ' ' || e.codigo_almoxarifado from kovar_mat.material m"
-        "  join kovar_mat.estoque e on e.codigo_material = m.codigo_material and e.ativo = 1"
-        "  join kovar_mat.almoxarifado a on a.codigo_almoxarifado = e.codigo_almoxarifado and a.codigo_empresa = 1"
-        "  join kovar_mat.grupo g on g.codigo_familia = m.codigo_familia and g.codigo_grupo = m.codigo_grupo"
-        "  join kovar_mat.grupo_usuario u on u.codigo_familia = m.codigo_familia and u.codigo_grupo = m.codigo_grupo"
-        "  join kovar_mat.identificacao i on i.codigo_identificacao = m.codigo_identificacao"
-        " where g.ativo = 1 and u.solicita_compra = 1 and upper(u.usuario) = upper('%1') and i.compra = 1"
-        "   and m.data_visto is not null and m.tipo_material in ('M', 'S') and coalesce(m.aplicacao_direta, 0) = 0"
-        "   and m.situacao <> 'B'"
-        "   and not exists (select 1 from kovar_mat.historico_bloqueio_material h"
-        "                    where h.codigo_material = m.codigo_material)"
-        "   and exists (select 1 from kovar_mat.conversao_unidade c"
-        "                where c.codigo_material = m.codigo_material and c.unidade_default = 1)"
-        "   and exists (select 1 from kovar_ger.alcada_wf_grupo r join kovar_ger.alcada_wf w using (id_alcada_wf)"
-        "                where w.codigo_empresa = 1 and r.codigo_familia = m.codigo_familia"
-        "                  and r.codigo_grupo = m.codigo_grupo)"
-        " order by m.codigo_material, e.codigo_almoxarifado limit 1").arg(TestDatabase::instance().appUser()))
-                                .split(QLatin1Char(' '));
+    const QStringList pair =
+        adminScalar(AcceptedMaterial::materialAndWarehouse(TestDatabase::instance().appUser())).split(QLatin1Char(' '));
     QCOMPARE(pair.size(), 2);
     m_material = pair.first().toInt();
     m_warehouses << pair.last().toInt();
-    m_warehouses << adminScalar(QStringLiteral("select min(codigo_almoxarifado) from kovar_mat.almoxarifado"
-                                               " where codigo_empresa = 1 and codigo_almoxarifado <> %1")
-                                    .arg(m_warehouses.first())).toInt();
+    m_warehouses << adminScalar(AcceptedMaterial::otherWarehouse(m_warehouses.first())).toInt();
     QVERIFY(m_material > 0);
 
     // The lot screen opens the real request editor and search dialog.
