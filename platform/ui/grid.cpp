@@ -10,6 +10,7 @@
 #include "gridband.h"
 #include "gridcolumn.h"
 #include "gridfooter.h"
+#include "gridlinestyle.h"
 
 #include <platform/db/datasource.h>
 #include <platform/db/field.h>
@@ -144,7 +145,14 @@ void Grid::setGridStyle(const GridStyle &style)
     }
     setPalette(palette);
     setFont(style.contentFont);
-    setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(style.gridLine.name()));
+    if (m_lineStyle) {
+        m_lineStyle->setLineColor(style.gridLine);
+        viewport()->update();
+    } else {
+        m_lineStyle = new GridLineStyle(style.gridLine);
+        m_lineStyle->setParent(this);
+        setStyle(m_lineStyle);
+    }
     verticalHeader()->setDefaultSectionSize(QFontMetrics(style.contentFont).height() + 6);
     m_header->setGridStyle(style);
     m_footer->setGridStyle(style);

@@ -24,6 +24,7 @@ class BandedHeader;
 class GridBand;
 class GridColumn;
 class GridFooter;
+class GridLineStyle;
 
 // The grid of the screens: a table view over a data source's dataset that follows its current
 // record both ways, with column definitions, an optional banded header and footer row, per-cell
@@ -119,6 +120,7 @@ private:
     QList<GridBand *> m_bands;
     SortHandler m_sortHandler;
     GridStyle m_style;
+    GridLineStyle *m_lineStyle = nullptr;
     QPointer<QMenu> m_contextMenu;
     QAction *m_exportAction;
     bool m_footerVisible = false;

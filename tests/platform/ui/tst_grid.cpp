@@ -11,7 +11,9 @@
 #include <platform/ui/keynavigation.h>
 #include <platform/ui/messagerecorder.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -32,6 +34,7 @@ private slots:
 
     void bandsSpanTheirVisibleColumns();
     void hiddenColumnsStayInTheModel();
+    void cellLinesTakeTheStyleColour();
     void footerSumsAndCounts_data();
     void footerSumsAndCounts();
     void footerFollowsEdits();
@@ -105,6 +108,28 @@ void tst_Grid::hiddenColumnsStayInTheModel()
     QCOMPARE(grid->dataSetModel()->index(0, hidden).data().toString(), QStringLiteral("1"));
     grid->columnByField(QStringLiteral("prioridade"))->setVisible(true);
     QVERIFY(!grid->isColumnHidden(hidden));
+}
+
+// The lines between cells are drawn in the grid style's colour, and a new style redraws them in
+// its own; the header, the scroll bars and the cells keep the application's look.
+void tst_Grid::cellLinesTakeTheStyleColour()
+{
+    auto grid = lotGrid();
+    const auto lineColourAfterFirstColumn = [&grid] {
+        QImage image(grid->viewport()->size(), QImage::Format_ARGB32);
+        grid->viewport()->render(&image);
+        const int x = grid->columnViewportPosition(0) + grid->columnWidth(0) - 1;
+        const int y = grid->rowViewportPosition(1) + grid->rowHeight(1) / 2;
+        return image.pixelColor(x, y);
+    };
+    QCOMPARE(lineColourAfterFirstColumn(), GridStyle::standard().gridLine);
+
+    GridStyle red = GridStyle::standard();
+    red.gridLine = QColor(0xFF, 0x00, 0x00);
+    grid->setGridStyle(red);
+    QCOMPARE(lineColourAfterFirstColumn(), red.gridLine);
+    QCOMPARE(grid->horizontalHeader()->style(), QApplication::style());
+    QCOMPARE(grid->verticalScrollBar()->style(), QApplication::style());
 }
 
 void tst_Grid::footerSumsAndCounts_data()
