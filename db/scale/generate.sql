@@ -1,5 +1,8 @@
 -- Volume generator: :n purchase requests over :n/10 lots and :n/5 new materials, dated over the
--- last three years, with two stock movements per request. Runs on a database loaded with the
+-- last three years, with two stock movements per request. Lots and requests are stored as a site
+-- records them: a lot's number grows with its date, and the rows go in in date order, so that the
+-- lots and requests of a period lie together as on a site's disk rather than one to a page all
+-- over the table. Runs on a database loaded with the
 -- demo data (it reuses its companies, warehouses, employees and groups). Set-based: the rows
 -- are consistent by construction, so foreign-key triggers are off while they are inserted and
 -- the secondary indexes are built once at the end.
@@ -55,25 +58,26 @@ union all
 select :mat0 + g - 1, 4, 401, 2, 20, 1 from generate_series(1::bigint, :materiais) g where g % 2 = 0;
 
 -- Lots: company 2 for one in five, the rest company 1; the date, warehouse and requester follow
--- the lot number, so the requests below can repeat them without a join.
+-- the lot number, so the requests below can repeat them without a join. The first lot is three
+-- years old, the last one from today.
 insert into kovar_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, data_solicitacao, descricao, data_criacao,
                                         usuario_criacao, origem, tipo, codigo_almoxarifado, codigo_funcionario,
                                         prioridade, data_fechamento, usuario_fechamento)
 select :lote0 + l,
        case when l % 5 = 0 then 2 else 1 end,
-       timestamp :'hoje' - ((l * 7919) % 1096) * interval '1 day',
+       timestamp :'hoje' - ((:lotes - 1 - l) * 1096 / :lotes) * interval '1 day',
        'LOTE DE VOLUME ' || l,
-       timestamp :'hoje' - ((l * 7919) % 1096) * interval '1 day' + interval '9 hours',
+       timestamp :'hoje' - ((:lotes - 1 - l) * 1096 / :lotes) * interval '1 day' + interval '9 hours',
        'joao', 'L', 1,
        case when l % 5 = 0 then 4 else 1 + l % 2 end,
        case when l % 5 = 0 then 8 else 1 + l % 4 end,
        l % 2,
-       case when l % 3 <> 0 then timestamp :'hoje' - ((l * 7919) % 1096) * interval '1 day' + interval '17 hours' end,
+       case when l % 3 <> 0 then timestamp :'hoje' - ((:lotes - 1 - l) * 1096 / :lotes) * interval '1 day' + interval '17 hours' end,
        case when l % 3 <> 0 then 'joao' end
   from generate_series(0::bigint, :lotes - 1) l;
 
--- Requests: nine in ten belong to a lot (spread evenly over the lots), one in ten is loose. The
--- situation follows the request number.
+-- Requests: nine in ten belong to a lot (spread evenly over the lots, on the lot's date), one in
+-- ten is loose. The situation follows the request number. They go in by date.
 insert into kovar_mat.solicitacao_compra (
   ano_solicitacao, numero_solicitacao, id_solicitacao_lote, codigo_empresa, data, codigo_material, quantidade,
   codigo_unidade_medida, previsao_entrega, tipo, forma, origem, prioridade, codigo_almoxarifado, codigo_funcionario,
@@ -100,7 +104,7 @@ select extract(year from x.dia)::integer, :num0 + g, x.lote, x.empresa, x.dia,
           case when k.lote is null then case when g % 50 = 0 then 2 else 1 end
                when k.l % 5 = 0 then 2 else 1 end as empresa,
           case when k.lote is null then timestamp :'hoje' - ((g * 104729) % 1096) * interval '1 day' + (g % 10) * interval '1 hour'
-               else timestamp :'hoje' - ((k.l * 7919) % 1096) * interval '1 day' end as dia,
+               else timestamp :'hoje' - ((:lotes - 1 - k.l) * 1096 / :lotes) * interval '1 day' end as dia,
           case when k.lote is null then case when g % 50 = 0 then 4 else 1 + g % 2 end
                when k.l % 5 = 0 then 4 else 1 + k.l % 2 end as almox,
           case when k.lote is null then case when g % 50 = 0 then 8 else 1 + g % 4 end
@@ -111,7 +115,8 @@ select extract(year from x.dia)::integer, :num0 + g, x.lote, x.empresa, x.dia,
           g % 11 in (4, 5, 8) as processo,
           g % 11 in (5, 8) as comprada,
           g % 11 = 9 as baixada
- ) s;
+ ) s
+ order by x.dia, g;
 
 -- Stock movements: two per request, a receipt for every ten, over the same three years.
 insert into kovar_mat.movimento_estoque (codigo_material, codigo_almoxarifado, codigo_empresa, data_movimento,
@@ -139,7 +144,7 @@ create index solicitacao_compra_lote_situacao on kovar_mat.solicitacao_compra
            codigo_material, codigo_unidade_medida, sequencial_ordem_servico)
   where id_solicitacao_lote is not null;
 create index solicitacao_compra_empresa_data on kovar_mat.solicitacao_compra (codigo_empresa, data);
-create index solicitacao_compra_avulsa on kovar_mat.solicitacao_compra (codigo_empresa, data)
+create index solicitacao_compra_avulsa on kovar_mat.solicitacao_compra (data, codigo_empresa)
   where id_solicitacao_lote is null;
 create index solicitacao_compra_material on kovar_mat.solicitacao_compra (codigo_material, codigo_empresa);
 create index solicitacao_lote_empresa_data on kovar_mat.solicitacao_lote (codigo_empresa, data_solicitacao);

@@ -259,8 +259,10 @@ create index solicitacao_compra_lote_situacao on kovar_mat.solicitacao_compra
            codigo_material, codigo_unidade_medida, sequencial_ordem_servico)
   where id_solicitacao_lote is not null;
 create index solicitacao_compra_empresa_data on kovar_mat.solicitacao_compra (codigo_empresa, data);
--- Loose requests (without a lot) by company and date: the lot browser's second list.
-create index solicitacao_compra_avulsa on kovar_mat.solicitacao_compra (codigo_empresa, data)
+-- Loose requests (without a lot) by date and company: the lot browser's second list. The date
+-- comes first: requests are stored as they are made, so the planner prices a period's range by
+-- the date's order on disk, and a list of every company reads the same range.
+create index solicitacao_compra_avulsa on kovar_mat.solicitacao_compra (data, codigo_empresa)
   where id_solicitacao_lote is null;
 create index solicitacao_compra_material on kovar_mat.solicitacao_compra (codigo_material, codigo_empresa);
 
