@@ -235,6 +235,26 @@ void tst_ConcurrentSessions::createPool()
                 .arg(year, number, lot, material, warehouse, employee, remark));
         }
     }
+    // A closing that listed nothing would check nothing: every request of the pool is one that a
+    // report includes, in whichever of the sessions' warehouses its lot ends (a material stocked
+    // there, a company of the user). Which lots end closed depends on how the sessions met, so
+    // this is held here, not on them.
+    QCOMPARE(adminScalar(QStringLiteral("select count(*) from kovar_mat.solicitacao_compra"
+                                        " where observacao like 'CONC POOL L%'"))
+                 .toInt(),
+             PoolLots * RequestsPerLot);
+    QCOMPARE(adminScalar(QStringLiteral(
+                 "select count(*) from kovar_mat.solicitacao_compra s"
+                 " cross join (select codigo_almoxarifado from kovar_mat.almoxarifado where codigo_empresa = 1"
+                 "             order by 1 limit 3) w"
+                 " where s.observacao like 'CONC POOL L%'"
+                 "   and not (exists (select 1 from kovar_mat.estoque e"
+                 "                     where e.codigo_material = s.codigo_material"
+                 "                       and e.codigo_almoxarifado = w.codigo_almoxarifado and e.ativo = 1)"
+                 "            and exists (select 1 from kovar.usuario_empresa ue"
+                 "                         where ue.usuario = lower('%1') and ue.codigo_empresa = s.codigo_empresa))")
+                 .arg(TestDatabase::instance().appUser())),
+             QStringLiteral("0"));
     // From here on every committed change of a lot or request is recorded.
     kovar::test::exec(m_admin.get(), RowSignatures::installAudit());
 }
@@ -425,8 +445,7 @@ void tst_ConcurrentSessions::closedLotsHaveTheirReport()
                                                          included.join(QLatin1Char(' ')))));
         listed += int(included.size());
     }
-    // The pool's requests are of a stocked material: a closing that listed none would check nothing.
-    QVERIFY(listed > 0);
+    qInfo("closed lots' reports checked: %d, listing %d requests", int(closed.size()), listed);
 }
 
 // The text of the lot's stored report; fails the test when pdftotext cannot read it.
