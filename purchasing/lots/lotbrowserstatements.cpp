@@ -281,6 +281,25 @@ QStringList lotConditions(const QString &first)
             QStringLiteral("        OR (:incompleta = 'S' AND %1.aprovado IS NULL))").arg(first)};
 }
 
+// A lot row's whole select list, its counters read from `sc`, and the lot with its company.
+QStringList lotHead(const QString &first)
+{
+    QStringList sql = lotColumns(first);
+    for (Situation situation : AllSituations)
+        sql << QStringLiteral("       sc.%1,").arg(counterColumn(situation));
+    return sql << lotTrailingColumns();
+}
+
+// The start of the subquery `sc` that counts a lot's requests `r`, up to its own columns.
+QStringList countingLateralOpening()
+{
+    QStringList sql{QStringLiteral("  LEFT JOIN LATERAL ("),
+                    QStringLiteral("       SELECT count(*) quantidade_solicitacao,")};
+    sql << counters(QStringLiteral("              "), QStringLiteral("r"));
+    sql.last() += QLatin1Char(',');
+    return sql;
+}
+
 // The lots of the list. A lot's situation is that of its first request by number, which one step
 // of its own index gives; only the lots that the situation boxes let through have their requests
 // counted and their materials listed, since counting every lot of the period and dropping the
@@ -289,22 +308,16 @@ QStringList lotConditions(const QString &first)
 QStringList lotSelect()
 {
     const QString first = QStringLiteral("fr");
-    QStringList sql = lotColumns(first);
-    for (Situation situation : AllSituations)
-        sql << QStringLiteral("       sc.%1,").arg(counterColumn(situation));
-    sql << lotTrailingColumns()
-        << QStringLiteral("  LEFT JOIN LATERAL (")
+    QStringList sql = lotHead(first);
+    sql << QStringLiteral("  LEFT JOIN LATERAL (")
         << QStringLiteral("       SELECT x.aprovado, x.ordem_compra, x.data_baixa, x.numero_processo,")
         << QStringLiteral("              x.data_aprovacao, x.autorizante usuario_aprovacao")
         << QStringLiteral("         FROM kovar_mat.v_solicitacao_compra_usuario x")
         << QStringLiteral("        WHERE x.id_solicitacao_lote = sl.id_solicitacao_lote")
         << QStringLiteral("        ORDER BY x.ano_solicitacao, x.numero_solicitacao")
-        << QStringLiteral("        LIMIT 1) fr ON true")
-        << QStringLiteral("  LEFT JOIN LATERAL (")
-        << QStringLiteral("       SELECT count(*) quantidade_solicitacao,");
-    sql << counters(QStringLiteral("              "), QStringLiteral("r"));
-    sql.last() += QLatin1Char(',');
-    sql << materials(QStringLiteral("              "), QStringLiteral("r.ano_solicitacao, r.numero_solicitacao"))
+        << QStringLiteral("        LIMIT 1) fr ON true");
+    sql << countingLateralOpening()
+        << materials(QStringLiteral("              "), QStringLiteral("r.ano_solicitacao, r.numero_solicitacao"))
         << QStringLiteral("         FROM (SELECT x.aprovado, x.ordem_compra, x.data_baixa, x.numero_processo,")
         << QStringLiteral("                      x.codigo_material, m.nome nome_material, x.ano_solicitacao, x.numero_solicitacao")
         << QStringLiteral("                 FROM kovar_mat.v_solicitacao_compra_usuario x")
@@ -320,15 +333,9 @@ QStringList lotSelect()
 QStringList lotSelectCountedPerLot()
 {
     const QString counted = QStringLiteral("sc");
-    QStringList sql = lotColumns(counted);
-    for (Situation situation : AllSituations)
-        sql << QStringLiteral("       sc.%1,").arg(counterColumn(situation));
-    sql << lotTrailingColumns()
-        << QStringLiteral("  LEFT JOIN LATERAL (")
-        << QStringLiteral("       SELECT count(*) quantidade_solicitacao,");
-    sql << counters(QStringLiteral("              "), QStringLiteral("r"));
-    sql.last() += QLatin1Char(',');
-    sql << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.aprovado END) aprovado,")
+    QStringList sql = lotHead(counted);
+    sql << countingLateralOpening()
+        << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.aprovado END) aprovado,")
         << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.ordem_compra END) ordem_compra,")
         << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.data_baixa END) data_baixa,")
         << QStringLiteral("              max(CASE WHEN r.rn = 1 THEN r.numero_processo END) numero_processo,")
@@ -393,7 +400,7 @@ QStringList LotBrowserStatements::solicitacaoRelacionada()
     return sql;
 }
 
-QStringList LotBrowserStatements::solicitacaoCompraPadrao()
+QStringList LotBrowserStatements::requestsWithDescriptions(const QString &view, const QString &condition)
 {
     return {QStringLiteral("SELECT s.*,"),
             QStringLiteral("       e.razao_social,"),
@@ -401,13 +408,19 @@ QStringList LotBrowserStatements::solicitacaoCompraPadrao()
             QStringLiteral("       emp.descricao descricao_empenho,"),
             QStringLiteral("       f.nome nome_funcionario,"),
             QStringLiteral("       a.nome nome_almoxarifado"),
-            QStringLiteral("  FROM kovar_mat.v_solicitacao_compra_aberto s"),
+            QStringLiteral("  FROM %1 s").arg(view),
             QStringLiteral("  LEFT JOIN kovar_fis.empresa e ON e.codigo_empresa = s.codigo_empresa"),
             QStringLiteral("  LEFT JOIN kovar_ger.objeto_custo oc ON oc.codigo_objeto_custo = s.codigo_objeto_custo_orcamento"),
             QStringLiteral("  LEFT JOIN kovar_ger.empenho emp ON emp.codigo_empenho = s.codigo_empenho"),
             QStringLiteral("  LEFT JOIN kovar_rh.funcionario f ON f.codigo_funcionario = s.codigo_funcionario"),
             QStringLiteral("  LEFT JOIN kovar_mat.almoxarifado a ON a.codigo_almoxarifado = s.codigo_almoxarifado"),
-            QStringLiteral(" WHERE s.id_solicitacao_compra = :id_solicitacao_compra")};
+            QStringLiteral(" WHERE ") + condition};
+}
+
+QStringList LotBrowserStatements::solicitacaoCompraPadrao()
+{
+    return requestsWithDescriptions(QStringLiteral("kovar_mat.v_solicitacao_compra_aberto"),
+                                    QStringLiteral("s.id_solicitacao_compra = :id_solicitacao_compra"));
 }
 
 namespace {

@@ -29,6 +29,10 @@ public:
     // The counters of one lot (id_solicitacao_lote, utiliza_baixa); always one row.
     static QStringList solicitacaoRelacionada();
 
+    // Requests of `view` (as s) that meet `condition`, each with the names of its company, budget
+    // cost object, commitment, employee and warehouse: the request queries of both lot screens.
+    static QStringList requestsWithDescriptions(const QString &view, const QString &condition);
+
     // One loose request with its descriptions (id_solicitacao_compra), for the request editor.
     static QStringList solicitacaoCompraPadrao();
     static QStringList solicitacaoCompraPadraoInsert();

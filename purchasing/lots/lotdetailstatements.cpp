@@ -6,19 +6,9 @@ namespace kovar::purchasing {
 
 QStringList LotDetailStatements::solicitacaoCompra()
 {
-    return {QStringLiteral("SELECT s.*,"),
-            QStringLiteral("       e.razao_social,"),
-            QStringLiteral("       oc.descricao desc_objeto_custo_orcamento,"),
-            QStringLiteral("       emp.descricao descricao_empenho,"),
-            QStringLiteral("       f.nome nome_funcionario,"),
-            QStringLiteral("       a.nome nome_almoxarifado"),
-            QStringLiteral("  FROM kovar_mat.v_solicitacao_compra_usuario s"),
-            QStringLiteral("  LEFT JOIN kovar_fis.empresa e ON e.codigo_empresa = s.codigo_empresa"),
-            QStringLiteral("  LEFT JOIN kovar_ger.objeto_custo oc ON oc.codigo_objeto_custo = s.codigo_objeto_custo_orcamento"),
-            QStringLiteral("  LEFT JOIN kovar_ger.empenho emp ON emp.codigo_empenho = s.codigo_empenho"),
-            QStringLiteral("  LEFT JOIN kovar_rh.funcionario f ON f.codigo_funcionario = s.codigo_funcionario"),
-            QStringLiteral("  LEFT JOIN kovar_mat.almoxarifado a ON a.codigo_almoxarifado = s.codigo_almoxarifado"),
-            QStringLiteral(" WHERE s.id_solicitacao_lote = CAST(:id_solicitacao_lote AS integer)")};
+    return LotBrowserStatements::requestsWithDescriptions(
+        QStringLiteral("kovar_mat.v_solicitacao_compra_usuario"),
+        QStringLiteral("s.id_solicitacao_lote = CAST(:id_solicitacao_lote AS integer)"));
 }
 
 QStringList LotDetailStatements::solicitacaoCompraInsert()
