@@ -126,14 +126,8 @@ void tst_LotBrowserListForms::initTestCase()
         " where id_solicitacao_lote = %1 and numero_solicitacao % 2 = 0").arg(LotFixture::BigLot));
 
     m_app.reset(db.connect());
-    const QByteArray password = qgetenv("KOVAR_ROLE_PASSWORD");
-    const char *values[] = {password.constData()};
-    PGresult *res = PQexecParams(m_app.get(), "select kovar.enable_role('KOVAR_USER', $1)", 1, nullptr, values,
-                                 nullptr, nullptr, 0);
-    const bool enabled = PQresultStatus(res) == PGRES_TUPLES_OK;
-    const QString error = QString::fromUtf8(PQresultErrorMessage(res));
-    PQclear(res);
-    QVERIFY2(enabled, qPrintable(error));
+    const QString error = kovar::test::enableSuiteRole(m_app.get());
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 void tst_LotBrowserListForms::cleanupTestCase()

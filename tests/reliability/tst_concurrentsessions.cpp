@@ -44,6 +44,18 @@ const int RequestsPerLot = 3;
 const int OperationsPerSession = 60;
 const int MillisecondsPerSession = 25000;
 
+// The condition under which a closing's report includes request s of a lot kept in `warehouse`:
+// its material has an active stock record there, and its company is one of the application user's.
+QString includedByAReport(const QString &warehouse)
+{
+    return QStringLiteral("exists (select 1 from kovar_mat.estoque e"
+                          "         where e.codigo_material = s.codigo_material and e.codigo_almoxarifado = %1"
+                          "           and e.ativo = 1)"
+                          " and exists (select 1 from kovar.usuario_empresa ue"
+                          "              where ue.usuario = lower('%2') and ue.codigo_empresa = s.codigo_empresa)")
+        .arg(warehouse, TestDatabase::instance().appUser());
+}
+
 // One line of a session's log.
 struct Entry
 {
@@ -247,13 +259,8 @@ void tst_ConcurrentSessions::createPool()
                  "select count(*) from kovar_mat.solicitacao_compra s"
                  " cross join (select codigo_almoxarifado from kovar_mat.almoxarifado where codigo_empresa = 1"
                  "             order by 1 limit 3) w"
-                 " where s.observacao like 'CONC POOL L%'"
-                 "   and not (exists (select 1 from kovar_mat.estoque e"
-                 "                     where e.codigo_material = s.codigo_material"
-                 "                       and e.codigo_almoxarifado = w.codigo_almoxarifado and e.ativo = 1)"
-                 "            and exists (select 1 from kovar.usuario_empresa ue"
-                 "                         where ue.usuario = lower('%1') and ue.codigo_empresa = s.codigo_empresa))")
-                 .arg(TestDatabase::instance().appUser())),
+                 " where s.observacao like 'CONC POOL L%' and not (")
+                 + includedByAReport(QStringLiteral("w.codigo_almoxarifado")) + QLatin1Char(')')),
              QStringLiteral("0"));
     // From here on every committed change of a lot or request is recorded.
     kovar::test::exec(m_admin.get(), RowSignatures::installAudit());
@@ -421,12 +428,8 @@ void tst_ConcurrentSessions::closedLotsHaveTheirReport()
         const QStringList included = adminScalar(QStringLiteral(
             "select string_agg(s.ano_solicitacao || '/' || s.numero_solicitacao, ',')"
             "  from kovar_mat.solicitacao_compra s"
-            " where s.id_solicitacao_lote = %1 and exists (select 1 from kovar_mat.estoque e"
-            "   where e.codigo_material = s.codigo_material and e.codigo_almoxarifado = s.codigo_almoxarifado"
-            "     and e.ativo = 1)"
-            "   and exists (select 1 from kovar.usuario_empresa ue"
-            "                where ue.usuario = lower('%2') and ue.codigo_empresa = s.codigo_empresa)")
-            .arg(lot, TestDatabase::instance().appUser())).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            " where s.id_solicitacao_lote = %1 and ").arg(lot)
+            + includedByAReport(QStringLiteral("s.codigo_almoxarifado"))).split(QLatin1Char(','), Qt::SkipEmptyParts);
         // The lot's own number ("year/lot") heads the report.
         const QStringList lotNumbers = adminScalar(QStringLiteral(
             "select string_agg(distinct ano_solicitacao || '/' || id_solicitacao_lote, ',')"

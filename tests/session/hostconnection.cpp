@@ -38,17 +38,9 @@ HostConnection::HostConnection(int company)
     const QString password = qEnvironmentVariable("KOVAR_ROLE_PASSWORD");
     if (password.isEmpty())
         throw std::runtime_error("KOVAR_ROLE_PASSWORD is not set: run the tests with ./kovar test");
-    // Bound, so that the password never becomes statement text (which the server shows to other
-    // sessions and may log).
-    const QByteArray value = password.toUtf8();
-    const char *values[] = {value.constData()};
-    PGresult *res = PQexecParams(m_conn, "select kovar.enable_role('KOVAR_USER', $1)", 1, nullptr, values, nullptr,
-                                 nullptr, 0);
-    const bool enabled = PQresultStatus(res) == PGRES_TUPLES_OK;
-    const std::string message = PQresultErrorMessage(res);
-    PQclear(res);
-    if (!enabled)
-        throw std::runtime_error("cannot enable the suite role: " + message);
+    const QString error = enableSuiteRole(m_conn);
+    if (!error.isEmpty())
+        throw std::runtime_error("cannot enable the suite role: " + error.toStdString());
     exec(QStringLiteral("select kovar.set_nls_parameters()"));
     exec(QStringLiteral("select kovar.pkg_kovar_set_empresa(%1)").arg(company));
     exec(QStringLiteral("select set_config('TimeZone', %1, false)")

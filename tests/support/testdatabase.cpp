@@ -62,6 +62,20 @@ QString scalar(PGconn *conn, const QString &sql)
     return value;
 }
 
+QString enableSuiteRole(PGconn *conn)
+{
+    // Bound, so that the password never becomes statement text (which the server shows to other
+    // sessions and may log).
+    const QByteArray password = qgetenv("KOVAR_ROLE_PASSWORD");
+    const char *values[] = {password.constData()};
+    PGresult *res = PQexecParams(conn, "select kovar.enable_role('KOVAR_USER', $1)", 1, nullptr, values, nullptr,
+                                 nullptr, 0);
+    const QString error = PQresultStatus(res) == PGRES_TUPLES_OK ? QString()
+                                                                  : QString::fromUtf8(PQresultErrorMessage(res));
+    PQclear(res);
+    return error;
+}
+
 TestDatabase &TestDatabase::instance()
 {
     static TestDatabase database;

@@ -44,5 +44,8 @@ private:
 void exec(PGconn *conn, const QString &sql);
 // First column of the first row as text (empty when there is no row).
 QString scalar(PGconn *conn, const QString &sql);
+// Enables the suite role on a connection of the application login with the role password of the
+// deployment settings (KOVAR_ROLE_PASSWORD); the server's message when it fails, else empty.
+QString enableSuiteRole(PGconn *conn);
 
 } // namespace kovar::test
