@@ -4,7 +4,8 @@ namespace kovar::soap {
 
 bool xsd::isBuiltIn(const QString &type)
 {
-    static const QStringList builtIns{String, Int, Long, Short, Boolean, Decimal, DateTime, Base64Binary, AnyType};
+    static const QStringList builtIns{String, Int, Long, Short, Boolean, Decimal, Double, Float,
+                                            DateTime, Base64Binary, AnyType};
     return builtIns.contains(type);
 }
 

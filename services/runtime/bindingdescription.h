@@ -17,6 +17,8 @@ inline const QString Long = QStringLiteral("long");
 inline const QString Short = QStringLiteral("short");
 inline const QString Boolean = QStringLiteral("boolean");
 inline const QString Decimal = QStringLiteral("decimal");
+inline const QString Double = QStringLiteral("double");
+inline const QString Float = QStringLiteral("float");
 inline const QString DateTime = QStringLiteral("dateTime");
 inline const QString Base64Binary = QStringLiteral("base64Binary");
 inline const QString AnyType = QStringLiteral("anyType");
@@ -59,6 +61,7 @@ struct TypeDescription
     QString base;              // complex: base type; element: the type class it derives from
     QList<MemberDescription> members; // complex types, own members only
     bool complete = true;      // false while the member list still awaits the provider's description
+    bool open = false;         // complex: elements it does not know are stepped over (see EnvelopeReader)
     QString itemType;          // arrays
     QString itemName;          // arrays: element name of the items
     QStringList values;        // enumerations, in schema order

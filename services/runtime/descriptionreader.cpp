@@ -202,6 +202,7 @@ std::shared_ptr<const TypeDescription> DescriptionReader::readComplexType()
     type->xmlNamespace = namespaceAttribute(QStringLiteral("namespace"));
     type->base = attribute(QStringLiteral("base"));
     type->complete = attribute(QStringLiteral("complete")) != QLatin1String("false");
+    type->open = flag(QStringLiteral("open"));
     while (m_xml.readNextStartElement()) {
         if (m_xml.name() != QLatin1String("member"))
             fail(QStringLiteral("a complex type holds members only"));

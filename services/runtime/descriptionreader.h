@@ -23,7 +23,8 @@ namespace kovar::soap {
 //       </operation>
 //       <operation name="..." described="false"/>                  signature still to be imported
 //     </interface>
-//     <complexType name="Retorno2" xmlName="Retorno" namespace="..." base="..." complete="false">
+//     <complexType name="Retorno2" xmlName="Retorno" namespace="..." base="..." complete="false"
+//                  open="true">                                  elements it does not know are stepped over
 //       <member name="Id" type="int" optional="true" nillable="true" repeated="true" itemName="..." arrayType="..."/>
 //     </complexType>
 //     <element name="Retorno" type="Retorno2"/>                    element class of a type class

@@ -138,6 +138,8 @@ void DescriptionWriter::writeType(const TypeDescription &type)
         m_xml.writeAttribute(QStringLiteral("base"), type.base);
     if (!type.complete)
         m_xml.writeAttribute(QStringLiteral("complete"), QStringLiteral("false"));
+    if (type.open)
+        m_xml.writeAttribute(QStringLiteral("open"), QStringLiteral("true"));
     for (const QString &value : type.values)
         m_xml.writeTextElement(QStringLiteral("value"), value);
     for (const MemberDescription &member : type.members) {

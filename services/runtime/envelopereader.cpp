@@ -1,11 +1,13 @@
 #include "envelopereader.h"
 
+#include "attributelimit.h"
 #include "envelopewriter.h"
 #include "remotableobject.h"
 #include "soaperror.h"
 #include "soapfault.h"
 #include "soapnamespaces.h"
 #include "typecatalog.h"
+#include "xsdlexical.h"
 
 #include <QSet>
 #include <QXmlStreamReader>
@@ -46,10 +48,28 @@ QString EnvelopeReader::elementPath() const
     return m_path.join(QLatin1Char('/'));
 }
 
+QXmlStreamReader::TokenType EnvelopeReader::nextToken()
+{
+    if (m_deadline.hasExpired())
+        fail(QStringLiteral("reading it took longer than the endpoint's time-out allows"));
+    const QXmlStreamReader::TokenType token = m_xml->readNext();
+    switch (token) {
+    case QXmlStreamReader::DTD:
+    case QXmlStreamReader::EntityReference:
+        // Declarations could expand entities without bound or reach outside files.
+        fail(QStringLiteral("document type and entity declarations are not accepted"));
+    case QXmlStreamReader::Invalid:
+        fail(m_xml->error() == QXmlStreamReader::PrematureEndOfDocumentError ? QStringLiteral("the document ends too early")
+                                                                              : m_xml->errorString());
+    default:
+        return token;
+    }
+}
+
 bool EnvelopeReader::nextStartElement()
 {
     while (!m_xml->atEnd()) {
-        switch (m_xml->readNext()) {
+        switch (nextToken()) {
         case QXmlStreamReader::StartElement:
             return true;
         case QXmlStreamReader::EndElement:
@@ -59,17 +79,51 @@ bool EnvelopeReader::nextStartElement()
             if (!m_xml->isWhitespace())
                 fail(QStringLiteral("unexpected text \"%1\"").arg(shortened(m_xml->text().toString())));
             break;
-        case QXmlStreamReader::DTD:
-        case QXmlStreamReader::EntityReference:
-            // Declarations could expand entities without bound or reach outside files.
-            fail(QStringLiteral("document type and entity declarations are not accepted"));
-        case QXmlStreamReader::Invalid:
-            fail(m_xml->errorString());
         default:
             break; // comments, processing instructions, the XML declaration
         }
     }
     fail(m_xml->hasError() ? m_xml->errorString() : QStringLiteral("the document ends too early"));
+}
+
+QString EnvelopeReader::readSubtree(int keep)
+{
+    QString text;
+    int level = 1;
+    while (level > 0) {
+        switch (nextToken()) {
+        case QXmlStreamReader::StartElement:
+            if (m_path.size() + ++level > MaxDepth)
+                fail(QStringLiteral("the elements are nested more than %1 deep").arg(MaxDepth));
+            break;
+        case QXmlStreamReader::EndElement:
+            --level;
+            break;
+        case QXmlStreamReader::Characters:
+            if (text.size() < keep)
+                text += m_xml->text().left(keep - text.size());
+            break;
+        case QXmlStreamReader::EndDocument:
+            fail(QStringLiteral("the document ends too early"));
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+QString EnvelopeReader::readSimpleText()
+{
+    const QString text = m_xml->readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+    if (m_xml->hasError())
+        fail(m_xml->errorString());
+    return text;
+}
+
+void EnvelopeReader::checkAttributes(const QByteArray &body)
+{
+    if (AttributeLimit::firstExcess(body, MaxAttributes) >= 0)
+        fail(QStringLiteral("an element has more than %1 attributes").arg(MaxAttributes));
 }
 
 void EnvelopeReader::expectElement(const QString &elementNamespace, const QString &name)
@@ -79,28 +133,36 @@ void EnvelopeReader::expectElement(const QString &elementNamespace, const QStrin
                  .arg(name, elementNamespace, m_xml->name().toString(), m_xml->namespaceUri().toString()));
 }
 
-SoapResponse EnvelopeReader::read(const QByteArray &body, qint64 maxBytes)
+SoapResponse EnvelopeReader::read(const QByteArray &body, qint64 maxBytes, QDeadlineTimer deadline)
 {
+    m_xml = nullptr;
+    m_path.clear();
+    m_scopes.clear();
+    m_deadline = deadline;
     if (body.size() > maxBytes)
         fail(QStringLiteral("it has %1 bytes, more than the %2 accepted").arg(body.size()).arg(maxBytes));
+    checkAttributes(body);
     QXmlStreamReader xml(body);
     m_xml = &xml;
-    m_path.clear();
     if (!nextStartElement())
         fail(QStringLiteral("it holds no element"));
+    if (m_xml->name() == QLatin1String("Envelope") && m_xml->namespaceUri() == ns::Envelope12)
+        fail(QStringLiteral("it is a SOAP 1.2 envelope; the binding speaks SOAP 1.1"));
     expectElement(ns::Envelope, QStringLiteral("Envelope"));
     m_path.append(QStringLiteral("Envelope"));
+    m_scopes.append(m_xml->namespaceDeclarations());
     bool more = nextStartElement();
     if (more && m_xml->name() == QLatin1String("Header") && m_xml->namespaceUri() == ns::Envelope) {
-        m_xml->skipCurrentElement();
-        if (m_xml->hasError())
-            fail(m_xml->errorString());
+        m_path.append(QStringLiteral("Header"));
+        readSubtree();
+        m_path.removeLast();
         more = nextStartElement();
     }
     if (!more)
         fail(QStringLiteral("the envelope has no Body"));
     expectElement(ns::Envelope, QStringLiteral("Body"));
     m_path.append(QStringLiteral("Body"));
+    m_scopes.append(m_xml->namespaceDeclarations());
     SoapResponse response;
     if (nextStartElement()) {
         if (m_xml->name() == QLatin1String("Fault") && m_xml->namespaceUri() == ns::Envelope)
@@ -132,27 +194,53 @@ void EnvelopeReader::readEnvelopeEnd()
         fail(m_xml->errorString());
 }
 
+namespace {
+
+// A fault code is a qualified name: its prefix stands for the namespace declared for it on the
+// code's element or an element around it, innermost first.
+QString namespaceOfPrefix(const QString &prefix, const QList<QXmlStreamNamespaceDeclarations> &scopes)
+{
+    for (auto scope = scopes.crbegin(); scope != scopes.crend(); ++scope) {
+        for (const QXmlStreamNamespaceDeclaration &declaration : *scope) {
+            if (declaration.prefix() == prefix)
+                return declaration.namespaceUri().toString();
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
 void EnvelopeReader::readFault()
 {
     m_path.append(QStringLiteral("Fault"));
-    QString code;
+    m_scopes.append(m_xml->namespaceDeclarations());
+    QString codeNamespace;
+    QString codeName;
     QString string;
     QString detail;
     while (nextStartElement()) {
         const QString name = m_xml->name().toString();
-        const QString text = m_xml->readElementText(QXmlStreamReader::IncludeChildElements);
-        if (m_xml->hasError())
-            fail(m_xml->errorString());
-        if (name == QLatin1String("faultcode"))
-            code = text.trimmed();
-        else if (name == QLatin1String("faultstring"))
-            string = text.trimmed();
-        else if (name == QLatin1String("detail"))
-            detail = text.trimmed().left(2000);
+        if (name == QLatin1String("faultcode")) {
+            m_scopes.append(m_xml->namespaceDeclarations());
+            const QString code = readSimpleText().trimmed();
+            const qsizetype colon = code.indexOf(QLatin1Char(':'));
+            codeName = code.mid(colon + 1);
+            codeNamespace = namespaceOfPrefix(colon < 0 ? QString() : code.left(colon), m_scopes);
+            m_scopes.removeLast();
+        } else if (name == QLatin1String("faultstring")) {
+            string = readSimpleText().trimmed();
+        } else {
+            // detail and faultactor: any content, read without recursion and within the depth limit.
+            const QString text = readSubtree(MaxDetailLength).trimmed();
+            if (name == QLatin1String("detail"))
+                detail = text;
+        }
     }
-    if (code.isEmpty() && string.isEmpty())
+    if (codeName.isEmpty() && string.isEmpty())
         fail(QStringLiteral("a fault without faultcode and faultstring"));
-    throw SoapFault(code, string, detail);
+    throw SoapFault(QStringLiteral("%1.%2").arg(m_interface.name, m_operation.name), codeNamespace, codeName, string,
+                    detail);
 }
 
 void EnvelopeReader::readWrapper(SoapResponse &response)
@@ -186,6 +274,15 @@ void EnvelopeReader::readWrapper(SoapResponse &response)
     m_path.removeLast();
 }
 
+void EnvelopeReader::checkReference() const
+{
+    // SOAP encoding's multi-reference values (href="#id" pointing at a multiRef element elsewhere
+    // in the Body) would let one answer share and loop its parts; the services of these bindings
+    // send their values in place, so a reference is refused rather than read as an empty value.
+    if (m_xml->attributes().hasAttribute(QStringLiteral("href")) || m_xml->attributes().hasAttribute(ns::Encoding12, QStringLiteral("ref")))
+        fail(QStringLiteral("multi-reference values (href) are not accepted; the service must send its values in place"));
+}
+
 bool EnvelopeReader::isNil() const
 {
     const QStringView nil = m_xml->attributes().value(ns::SchemaInstance, QStringLiteral("nil"));
@@ -197,9 +294,10 @@ SoapValue EnvelopeReader::readValue(const QString &type, const QString &itemName
     if (++context.depth > MaxDepth)
         fail(QStringLiteral("the elements are nested more than %1 deep").arg(MaxDepth));
     m_path.append(m_xml->name().toString());
+    checkReference();
     SoapValue value;
     if (isNil()) {
-        if (!m_xml->readElementText().isEmpty() || m_xml->hasError())
+        if (!readSimpleText().isEmpty())
             fail(QStringLiteral("a nil element has content"));
     } else if (m_catalog.isArray(type)) {
         const TypeDescription &array = m_catalog.get(type);
@@ -243,8 +341,10 @@ std::unique_ptr<RemotableObject> EnvelopeReader::readObject(const QString &type,
         fail(EnvelopeWriter::incompleteMessage(m_interface, m_operation, incomplete, m_catalog.unit()));
     std::unique_ptr<RemotableObject> object = m_catalog.newObject(actual);
     const QList<MemberDescription> &members = object->members();
+    const bool open = m_catalog.isOpen(actual);
     QSet<int> seen;
     std::map<int, SoapArray> unwrapped;
+    int last = -1;
     while (nextStartElement()) {
         const QString name = m_xml->name().toString();
         int index = -1;
@@ -252,19 +352,32 @@ std::unique_ptr<RemotableObject> EnvelopeReader::readObject(const QString &type,
             if (members.at(i).name == name)
                 index = i;
         }
+        if (index < 0 && open) {
+            m_path.append(name);
+            readSubtree();
+            m_path.removeLast();
+            continue;
+        }
         if (index < 0)
             fail(QStringLiteral("unexpected element <%1> in %2").arg(name, actual));
         const MemberDescription &member = members.at(index);
         if (context.qualified && m_xml->namespaceUri() != member.declaringNamespace)
             fail(QStringLiteral("the element <%1> is not in namespace \"%2\"").arg(name, member.declaringNamespace));
-        if (member.repeated && member.itemName == member.name) {
+        // A literal class is a sequence: its members come in their order (rpc structs are matched
+        // by name).
+        if (!rpc() && index < last)
+            fail(QStringLiteral("the element <%1> comes after <%2>, out of the order of %3").arg(name, members.at(last).name, actual));
+        const bool unwrappedItem = member.repeated && member.itemName == member.name;
+        if (unwrappedItem && (!seen.contains(index) || last == index)) {
             unwrapped[index].push_back(readValue(member.type, QString(), context));
             seen.insert(index);
+            last = index;
             continue;
         }
         if (seen.contains(index))
             fail(QStringLiteral("the element <%1> appears twice").arg(name));
         seen.insert(index);
+        last = index;
         readMember(*object, member, context);
     }
     for (auto &[index, items] : unwrapped)
@@ -290,8 +403,9 @@ void EnvelopeReader::readMember(RemotableObject &object, const MemberDescription
             itemNamespace = m_catalog.get(member.arrayType).xmlNamespace;
         else if (m_catalog.isComplex(member.type))
             itemNamespace = m_catalog.get(member.type).xmlNamespace;
+        checkReference();
         if (isNil()) {
-            if (!m_xml->readElementText().isEmpty() || m_xml->hasError())
+            if (!readSimpleText().isEmpty())
                 fail(QStringLiteral("a nil element has content"));
         } else {
             value = readArray(itemNamespace, rpc() ? QString() : member.itemName, member.type, context);
@@ -305,10 +419,7 @@ void EnvelopeReader::readMember(RemotableObject &object, const MemberDescription
 
 SoapValue EnvelopeReader::readScalar(const QString &type)
 {
-    const QString text = m_xml->readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-    if (m_xml->hasError())
-        fail(m_xml->errorString());
-    return parseScalar(type, text);
+    return parseScalar(type, readSimpleText());
 }
 
 SoapValue EnvelopeReader::parseScalar(const QString &type, const QString &text)
@@ -341,9 +452,13 @@ SoapValue EnvelopeReader::parseScalar(const QString &type, const QString &text)
     }
     if (type == xsd::Decimal)
         return SoapValue::isDecimalText(trimmed) ? SoapValue::decimal(trimmed) : wrong();
+    if (type == xsd::Double || type == xsd::Float) {
+        const std::optional<double> value = XsdLexical::parseDouble(trimmed);
+        return value ? SoapValue::floatingPoint(*value) : wrong();
+    }
     if (type == xsd::DateTime) {
-        const QDateTime value = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
-        return value.isValid() ? SoapValue::dateTime(value) : wrong();
+        const std::optional<XsdLexical::DateTime> value = XsdLexical::parseDateTime(trimmed);
+        return value ? SoapValue::dateTime(value->at, value->nanosecond) : wrong();
     }
     if (type == xsd::Base64Binary) {
         QByteArray compact = trimmed.toLatin1();

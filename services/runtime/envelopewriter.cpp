@@ -4,6 +4,7 @@
 #include "soaperror.h"
 #include "soapnamespaces.h"
 #include "typecatalog.h"
+#include "xsdlexical.h"
 
 #include <QXmlStreamWriter>
 
@@ -199,7 +200,6 @@ void EnvelopeWriter::writeArrayItems(const QString &itemNamespace, const QString
 
 void EnvelopeWriter::writeScalar(const QString &type, const SoapValue &value)
 {
-    Q_UNUSED(type);
     switch (value.kind()) {
     case SoapValue::Kind::Text:
         m_xml->writeCharacters(value.toText());
@@ -213,16 +213,12 @@ void EnvelopeWriter::writeScalar(const QString &type, const SoapValue &value)
     case SoapValue::Kind::Decimal:
         m_xml->writeCharacters(value.toDecimal());
         break;
-    case SoapValue::Kind::DateTime: {
-        // A local time is one instant: written with its offset, every peer reads that instant. Left
-        // without a zone it would be an untimezoned value, which peers resolve as they please
-        // (gSOAP takes it as UTC, .NET as its own local time).
-        QDateTime moment = value.toDateTime();
-        if (moment.timeSpec() == Qt::LocalTime)
-            moment = moment.toOffsetFromUtc(moment.offsetFromUtc());
-        m_xml->writeCharacters(moment.toString(Qt::ISODateWithMs));
+    case SoapValue::Kind::Double:
+        m_xml->writeCharacters(XsdLexical::formatDouble(value.toDouble(), type == xsd::Float));
         break;
-    }
+    case SoapValue::Kind::DateTime:
+        m_xml->writeCharacters(XsdLexical::formatDateTime(value.toDateTime(), value.toNanosecond()));
+        break;
     case SoapValue::Kind::Bytes:
         m_xml->writeCharacters(QString::fromLatin1(value.toBytes().toBase64()));
         break;
@@ -243,6 +239,8 @@ QString EnvelopeWriter::variantType(const SoapValue &value)
         return xsd::Decimal;
     case SoapValue::Kind::DateTime:
         return xsd::DateTime;
+    case SoapValue::Kind::Double:
+        return xsd::Double;
     case SoapValue::Kind::Bytes:
         return xsd::Base64Binary;
     default:

@@ -50,6 +50,12 @@ bool isLoopback(const QUrl &address)
 
 HttpTransport::Reply HttpTransport::post(const QByteArray &body, const QString &contentType, const QString &soapAction)
 {
+    return post(body, contentType, soapAction, callDeadline(m_endpoint));
+}
+
+HttpTransport::Reply HttpTransport::post(const QByteArray &body, const QString &contentType, const QString &soapAction,
+                                         QDeadlineTimer deadline)
+{
     const QUrl &address = m_endpoint.address;
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || address.host().isEmpty())
@@ -85,7 +91,7 @@ HttpTransport::Reply HttpTransport::post(const QByteArray &body, const QString &
         timedOut = true;
         reply->abort();
     });
-    overall.start(m_endpoint.timeout * 2);
+    overall.start(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
@@ -98,6 +104,12 @@ HttpTransport::Reply HttpTransport::post(const QByteArray &body, const QString &
         throw SoapError(QStringLiteral("%1 did not answer within %2 ms").arg(displayAddress()).arg(m_endpoint.timeout.count()));
     Reply result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.contentType = reply->rawHeader("Content-Type");
+    // Qt reports a compressed body it cannot inflate, and one that inflates far beyond its size (a
+    // decompression bomb), as unknown content (which it also uses for some 4xx statuses): say that,
+    // not "malformed XML" about what is left of it.
+    if (reply->error() == QNetworkReply::UnknownContentError && result.status > 0 && result.status < 400)
+        throw SoapError(QStringLiteral("The answer of %1 could not be decompressed: %2").arg(displayAddress(), reply->errorString()));
     if (result.status == 0)
         throw SoapError(QStringLiteral("Cannot reach %1: %2").arg(displayAddress(), reply->errorString()));
     // A server that hangs up after its status line leaves a cut answer: say so, rather than let

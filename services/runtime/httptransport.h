@@ -3,6 +3,7 @@
 #include "endpoint.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
 class QNetworkAccessManager;
@@ -20,15 +21,24 @@ public:
     struct Reply
     {
         int status = 0;
+        QByteArray contentType; // as the server sent it, empty when it sent none
         QByteArray body;
     };
 
     explicit HttpTransport(Endpoint endpoint);
     ~HttpTransport();
 
-    // Throws SoapError for a transport failure, a time-out or a body over the limit. A reply
-    // with an HTTP error status is returned: the caller reads the SOAP fault it may carry.
+    // Throws SoapError for a transport failure, a time-out, a body over the limit or one that
+    // cannot be decompressed. A reply with an HTTP error status is returned: the caller reads the
+    // SOAP fault it may carry. The whole exchange ends by `deadline` (by default twice the
+    // endpoint's time-out: the transfer time-out covers a silent server, this a server that
+    // trickles).
+    Reply post(const QByteArray &body, const QString &contentType, const QString &soapAction,
+               QDeadlineTimer deadline);
     Reply post(const QByteArray &body, const QString &contentType, const QString &soapAction);
+
+    // The bound of one whole call of `endpoint`: sending, waiting, receiving and reading the answer.
+    static QDeadlineTimer callDeadline(const Endpoint &endpoint) { return QDeadlineTimer(endpoint.timeout * 2); }
 
     // The address as messages show it: without user information.
     QString displayAddress() const;

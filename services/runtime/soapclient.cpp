@@ -47,6 +47,19 @@ QByteArray SoapClient::requestEnvelope(const QString &operation, const SoapArray
     return EnvelopeWriter(*m_interface, operationOf(*m_interface, operation), *m_catalog).write(arguments);
 }
 
+namespace {
+
+// What an answer of a SOAP 1.1 service may be labelled: text/xml, or any XML type (some servers
+// say application/xml; a SOAP 1.2 answer, application/soap+xml, is refused by the reader with a
+// message of its own). A server that labels none is read as XML.
+bool isXmlContentType(const QByteArray &contentType)
+{
+    const QByteArray type = contentType.split(';').front().trimmed().toLower();
+    return type.isEmpty() || type == "text/xml" || type == "application/xml" || type.endsWith("+xml");
+}
+
+} // namespace
+
 SoapResponse SoapClient::invoke(const QString &operation, const SoapArray &arguments)
 {
     const OperationDescription &description = operationOf(*m_interface, operation);
@@ -54,15 +67,26 @@ SoapResponse SoapClient::invoke(const QString &operation, const SoapArray &argum
         throw SoapError(QStringLiteral("%1 is an HTTP GET or POST interface, not a SOAP one; invoke the SOAP interface of the service")
                             .arg(m_interface->name));
     const QByteArray request = EnvelopeWriter(*m_interface, description, *m_catalog).write(arguments);
+    // One bound for the whole call: the answer is read within what the transport left of it.
+    const QDeadlineTimer deadline = HttpTransport::callDeadline(m_endpoint);
     HttpTransport transport(m_endpoint);
-    const HttpTransport::Reply reply = transport.post(request, QStringLiteral("text/xml; charset=utf-8"),
-                                                      m_interface->soapActionFor(operation));
+    HttpTransport::Reply reply;
+    try {
+        reply = transport.post(request, QStringLiteral("text/xml; charset=utf-8"), m_interface->soapActionFor(operation), deadline);
+    } catch (const SoapError &error) {
+        throw SoapError(QStringLiteral("%1.%2 failed: %3").arg(m_interface->name, operation, error.message()));
+    }
     EnvelopeReader reader(*m_interface, description, *m_catalog);
-    if (reply.status >= 200 && reply.status < 300)
-        return reader.read(reply.body, m_endpoint.maxResponseBytes);
+    if (reply.status >= 200 && reply.status < 300) {
+        if (!isXmlContentType(reply.contentType))
+            throw SoapError(QStringLiteral("%1 answered %2.%3 with content of type \"%4\", not XML")
+                                .arg(transport.displayAddress(), m_interface->name, operation,
+                                     QString::fromLatin1(reply.contentType.left(80))));
+        return reader.read(reply.body, m_endpoint.maxResponseBytes, deadline);
+    }
     // An HTTP error may carry a SOAP fault, which says more than the status.
     try {
-        reader.read(reply.body, m_endpoint.maxResponseBytes);
+        reader.read(reply.body, m_endpoint.maxResponseBytes, deadline);
     } catch (const SoapFault &) {
         throw;
     } catch (const SoapError &) {

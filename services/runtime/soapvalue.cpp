@@ -44,9 +44,26 @@ SoapValue SoapValue::decimal(const QString &value)
 
 SoapValue SoapValue::dateTime(const QDateTime &value)
 {
+    return dateTime(value, value.time().msec() * 1000000);
+}
+
+SoapValue SoapValue::dateTime(const QDateTime &value, int nanosecond)
+{
     if (!value.isValid())
         throw SoapError(QStringLiteral("An invalid date-time cannot be sent"));
-    return SoapValue(Storage(std::in_place_index<5>, std::make_unique<QDateTime>(value)));
+    if (nanosecond < 0 || nanosecond > 999999999)
+        throw SoapError(QStringLiteral("%1 is not a fraction of a second in nanoseconds").arg(nanosecond));
+    auto moment = std::make_unique<Moment>();
+    const QTime time = value.time();
+    moment->at = value;
+    moment->at.setTime(QTime(time.hour(), time.minute(), time.second(), nanosecond / 1000000));
+    moment->nanosecond = nanosecond;
+    return SoapValue(Storage(std::in_place_index<5>, std::move(moment)));
+}
+
+SoapValue SoapValue::floatingPoint(double value)
+{
+    return SoapValue(Storage(std::in_place_index<9>, value));
 }
 
 SoapValue SoapValue::object(std::unique_ptr<RemotableObject> value)
@@ -74,7 +91,7 @@ SoapValue::Kind SoapValue::kind() const
 QString SoapValue::kindName() const
 {
     static const char *const names[] = {"nothing", "text", "integer", "Boolean", "decimal",
-                                        "date-time", "object", "array", "bytes"};
+                                        "date-time", "object", "array", "bytes", "double"};
     return QString::fromLatin1(names[m_storage.index()]);
 }
 
@@ -111,7 +128,19 @@ QString SoapValue::toDecimal() const
 QDateTime SoapValue::toDateTime() const
 {
     expect(Kind::DateTime);
-    return *std::get<5>(m_storage);
+    return std::get<5>(m_storage)->at;
+}
+
+int SoapValue::toNanosecond() const
+{
+    expect(Kind::DateTime);
+    return std::get<5>(m_storage)->nanosecond;
+}
+
+double SoapValue::toDouble() const
+{
+    expect(Kind::Double);
+    return std::get<9>(m_storage);
 }
 
 const RemotableObject *SoapValue::toObject() const

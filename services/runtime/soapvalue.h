@@ -17,10 +17,15 @@ using SoapArray = std::vector<SoapValue>;
 // One value of a member, parameter or result. Decimals, date-times, nested objects and arrays
 // are owned through std::unique_ptr, so a data object owns its whole tree and frees every part
 // of it exactly once. Move-only.
+//
+// Doubles and floats are kept as doubles, infinities and NaN included (XML Schema's INF, -INF and
+// NaN). A date-time keeps its fraction of a second to the nanosecond, beyond QDateTime's
+// milliseconds: .NET writes seven digits, and its DateTime.MaxValue (9999-12-31T23:59:59.9999999)
+// must come back as it went, not rounded into the year 10000.
 class SoapValue
 {
 public:
-    enum class Kind { Null, Text, Integer, Boolean, Decimal, DateTime, Object, Array, Bytes };
+    enum class Kind { Null, Text, Integer, Boolean, Decimal, DateTime, Object, Array, Bytes, Double };
 
     SoapValue() = default;
     SoapValue(SoapValue &&) noexcept = default;
@@ -33,6 +38,10 @@ public:
     // Throws SoapError unless `value` is a decimal number in XML schema form ("-12.50").
     static SoapValue decimal(const QString &value);
     static SoapValue dateTime(const QDateTime &value);
+    // `value` to the second (its milliseconds are replaced), `nanosecond` the fraction of that
+    // second, 0 to 999,999,999. Throws SoapError outside that range.
+    static SoapValue dateTime(const QDateTime &value, int nanosecond);
+    static SoapValue floatingPoint(double value);
     static SoapValue object(std::unique_ptr<RemotableObject> value);
     static SoapValue array(SoapArray items);
     static SoapValue bytes(const QByteArray &value);
@@ -45,7 +54,9 @@ public:
     qint64 toInteger() const;
     bool toBoolean() const;
     QString toDecimal() const;     // the decimal's text
-    QDateTime toDateTime() const;
+    QDateTime toDateTime() const;  // to the millisecond, the rest of the fraction cut off (never rounded)
+    int toNanosecond() const;      // a date-time's fraction of its second, in nanoseconds
+    double toDouble() const;
     const RemotableObject *toObject() const;
     RemotableObject *toObject();
     const SoapArray &toArray() const;
@@ -55,9 +66,14 @@ public:
     static bool isDecimalText(const QString &value);
 
 private:
+    struct Moment
+    {
+        QDateTime at;       // its milliseconds are nanosecond / 1,000,000
+        int nanosecond = 0;
+    };
     using Storage = std::variant<std::monostate, QString, qint64, bool, std::unique_ptr<QString>,
-                                 std::unique_ptr<QDateTime>, std::unique_ptr<RemotableObject>,
-                                 std::unique_ptr<SoapArray>, QByteArray>;
+                                 std::unique_ptr<Moment>, std::unique_ptr<RemotableObject>,
+                                 std::unique_ptr<SoapArray>, QByteArray, double>;
     explicit SoapValue(Storage storage);
     void expect(Kind kind) const;
 

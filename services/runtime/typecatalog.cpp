@@ -54,6 +54,12 @@ void TypeCatalog::resolve()
             base = m_byName.value(base)->base;
         }
     }
+    for (const auto &type : m_types) {
+        if (!type->base.isEmpty())
+            m_derived[type->base].append(type->name);
+    }
+    for (const auto &type : m_types)
+        m_incompleteIn.insert(type->name, findIncompleteClassIn(type->name));
 }
 
 std::shared_ptr<const TypeDescription> TypeCatalog::find(const QString &name) const
@@ -118,6 +124,15 @@ bool TypeCatalog::isArray(const QString &name) const
     return type && type->kind == TypeKind::Array;
 }
 
+bool TypeCatalog::isOpen(const QString &name) const
+{
+    for (QString current = name; !current.isEmpty(); current = get(current).base) {
+        if (get(current).open)
+            return true;
+    }
+    return false;
+}
+
 std::unique_ptr<RemotableObject> TypeCatalog::newObject(const QString &name) const
 {
     if (!isComplex(name))
@@ -127,19 +142,43 @@ std::unique_ptr<RemotableObject> TypeCatalog::newObject(const QString &name) con
 
 QString TypeCatalog::incompleteClassIn(const QString &type) const
 {
-    QSet<QString> seen;
-    QStringList pending{type};
+    return m_incompleteIn.value(type); // built-in types hold no class
+}
+
+QString TypeCatalog::findIncompleteClassIn(const QString &type) const
+{
+    // A class reached as a declared type may arrive as any class derived from it; one reached as
+    // the base of another contributes its members only (its other derived classes cannot stand
+    // where the derived one is declared).
+    struct Step
+    {
+        QString name;
+        bool declared;
+    };
+    QSet<QString> seenDeclared;
+    QSet<QString> seenAsBase;
+    QList<Step> pending{{type, true}};
     while (!pending.isEmpty()) {
-        const QString name = pending.takeFirst();
-        if (name.isEmpty() || seen.contains(name))
+        const Step step = pending.takeFirst();
+        QSet<QString> &seen = step.declared ? seenDeclared : seenAsBase;
+        if (step.name.isEmpty() || seen.contains(step.name))
             continue;
-        seen.insert(name);
-        const auto description = find(name);
+        seen.insert(step.name);
+        const auto description = find(step.name);
         if (!description)
             continue; // a built-in type
         if (!description->complete)
             return description->name;
-        pending << description->base << description->itemType;
+        pending.append({description->base, false});
+        pending.append({description->itemType, true});
+        if (step.declared) {
+            for (const QString &derived : m_derived.value(step.name))
+                pending.append({derived, true});
+        }
+        for (const MemberDescription &member : description->members) {
+            pending.append({member.type, true});
+            pending.append({member.arrayType, true});
+        }
     }
     return QString();
 }
@@ -180,6 +219,8 @@ void TypeCatalog::checkValue(const QString &type, bool repeated, const SoapValue
         expected = Kind::Boolean;
     else if (type == xsd::Decimal)
         expected = Kind::Decimal;
+    else if (type == xsd::Double || type == xsd::Float)
+        expected = Kind::Double;
     else if (type == xsd::DateTime)
         expected = Kind::DateTime;
     else if (type == xsd::Base64Binary)

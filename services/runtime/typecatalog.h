@@ -37,13 +37,18 @@ public:
     bool isComplex(const QString &name) const;
     bool isEnumeration(const QString &name) const;
     bool isArray(const QString &name) const;
+    // Whether elements a class does not know are stepped over: the class or one of its bases is
+    // marked open.
+    bool isOpen(const QString &name) const;
 
     std::unique_ptr<RemotableObject> newObject(const QString &name) const;
 
-    // The first class marked incomplete (its members still await the provider's description)
-    // that a value of `type` is made of at its top: the type itself, its bases (an element
-    // class's type class) and, for an array, its items. Empty when they are all complete.
-    // Classes further down are checked where a value of them is written or read.
+    // A class marked incomplete (its members still await the provider's description) that a
+    // value of `type` can hold anywhere: the type itself, its bases (an element class's type
+    // class), its members' types and their array types, array items, every class derived from
+    // any of these (an answer may send one in their place with xsi:type), and so on all the way
+    // down. Empty when they are all complete. An operation whose parameters and result hold none
+    // can send nothing whose answer would be refused for want of a description.
     QString incompleteClassIn(const QString &type) const;
 
     // Throws SoapError when `value` cannot stand for a `type` (an array of them if `repeated`).
@@ -53,10 +58,13 @@ private:
     TypeCatalog() = default;
     void resolve();
     void checkName(const QString &type, const QString &where) const;
+    QString findIncompleteClassIn(const QString &type) const;
 
     QString m_unit;
     QList<std::shared_ptr<const TypeDescription>> m_types;
     QHash<QString, std::shared_ptr<const TypeDescription>> m_byName;
+    QHash<QString, QStringList> m_derived;     // a class -> the classes that name it as their base
+    QHash<QString, QString> m_incompleteIn;    // a class -> incompleteClassIn(), found once
 };
 
 } // namespace kovar::soap

@@ -19,6 +19,7 @@ LoopbackServer::LoopbackServer()
 void LoopbackServer::answer(int status, const QByteArray &body, const QByteArray &contentType)
 {
     m_status = status;
+    m_raw.clear();
     m_answer = body;
     m_contentType = contentType;
 }
@@ -54,6 +55,11 @@ void LoopbackServer::readRequest(QTcpSocket *socket)
     ++m_requests;
     if (m_silent)
         return;
+    if (!m_raw.isEmpty()) {
+        socket->write(m_raw);
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray response = "HTTP/1.1 " + QByteArray::number(m_status) + (m_status == 200 ? " OK" : " Error") + "\r\n";
     response += "Content-Type: " + m_contentType + "\r\n";
     response += "Content-Length: " + QByteArray::number(m_answer.size()) + "\r\nConnection: close\r\n\r\n";

@@ -11,8 +11,9 @@ class QTcpSocket;
 namespace kovar::test {
 
 // A local HTTP server for one request at a time: it records the request (method, path, headers
-// with lower-case names, body) and answers with the status and body it was given, or with
-// nothing at all when told to stay silent.
+// with lower-case names, body) and answers with the status and body it was given, with the raw
+// bytes it was given (status line and headers included: what a broken or hostile server sends),
+// or with nothing at all when told to stay silent. It closes the connection after each answer.
 class LoopbackServer : public QObject
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ public:
     LoopbackServer();
 
     void answer(int status, const QByteArray &body, const QByteArray &contentType = "text/xml; charset=utf-8");
+    void answerRaw(const QByteArray &response) { m_raw = response; }
     void staySilent() { m_silent = true; }
     QUrl url(const QString &path = QStringLiteral("/service")) const;
 
@@ -37,6 +39,7 @@ private:
     int m_status = 200;
     QByteArray m_answer;
     QByteArray m_contentType;
+    QByteArray m_raw;
     bool m_silent = false;
     int m_requests = 0;
     QByteArray m_method;

@@ -8,6 +8,7 @@
 #include <services/runtime/remotableobject.h>
 #include <services/runtime/remotabletyperegistry.h>
 #include <services/runtime/soaperror.h>
+#include <services/runtime/typecatalog.h>
 #include <services/servicebindings.h>
 
 #include <QtTest>
@@ -43,7 +44,25 @@ struct Case
     const char *soapAction;
     SoapArray (*arguments)(const TypeCatalog &catalog);
     const char *expected;
+    const char *completed = nullptr; // classes taken as completed from the provider's WSDL, comma-separated
 };
+
+// The unit's classes with `completed` taken as completed from the provider's WSDL.
+std::shared_ptr<const TypeCatalog> completedCatalog(const QString &unit, const QStringList &completed)
+{
+    const auto shipped = RemotableTypeRegistry::instance().catalog(unit);
+    if (completed.isEmpty())
+        return shipped;
+    QList<std::shared_ptr<const TypeDescription>> types = shipped->types();
+    for (auto &type : types) {
+        if (completed.contains(type->name)) {
+            auto copy = std::make_shared<TypeDescription>(*type);
+            copy->complete = true;
+            type = copy;
+        }
+    }
+    return TypeCatalog::create(unit, types);
+}
 
 SoapArray strings(std::initializer_list<const char *> values)
 {
@@ -119,7 +138,8 @@ const Case kCases[] = {
         <InsereSMP xmlns="http://tempuri.org/" xmlns:m="http://schemas.datacontract.org/2004/07/ApisulLog.Integracao.Modelo">
           <token>77</token><smp><m:AnoSMP>2026</m:AnoSMP><m:CNPJEmbarcador>12345678000199</m:CNPJEmbarcador>
           <m:DataInicioViagem>2026-12-15T10:30:00.000Z</m:DataInicioViagem><m:IdSMP>9000000001</m:IdSMP></smp>
-        </InsereSMP></s:Body></s:Envelope>)"},
+        </InsereSMP></s:Body></s:Envelope>)",
+     "SMPMotoristaModeloIntegracao,SMPPontoModeloIntegracao,SMPRastreadorModeloIntegracao,SMPVeiculoModeloIntegracao"},
     {"WSIntegracaoRavex: transport schedule", "WSIntegracaoRavex", "SiviraFullWebServiceSoap", "sgrAdicionarProgramacao",
      "http://sivirafull.ravex.com.br/sivirafull/Service.asmx/sgrAdicionarProgramacao",
      [](const TypeCatalog &catalog) {
@@ -127,7 +147,7 @@ const Case kCases[] = {
          programacao->setString(QStringLiteral("nrProgramacao"), QStringLiteral("P-1"));
          programacao->setDecimal(QStringLiteral("vlPeso"), QStringLiteral("1500.5"));
          programacao->setDateTime(QStringLiteral("dtPrevIniCarreg"), kWhen);
-         programacao->setArray(QStringLiteral("destinatarios"), SoapArray()); // its item class awaits the WSDL
+         programacao->setArray(QStringLiteral("destinatarios"), SoapArray());
          return args(SoapValue::text(QStringLiteral("conta")), SoapValue::text(QStringLiteral("s3nh4")),
                      SoapValue::text(QStringLiteral("12345678000199")), SoapValue::integer(3),
                      SoapValue::object(std::move(programacao)));
@@ -138,7 +158,8 @@ const Case kCases[] = {
           <programacao><nrProgramacao>P-1</nrProgramacao><vlPeso>1500.5</vlPeso>
             <dtPrevIniCarreg>2026-12-15T10:30:00.000Z</dtPrevIniCarreg>
             <destinatarios/></programacao>
-        </sgrAdicionarProgramacao></s:Body></s:Envelope>)"},
+        </sgrAdicionarProgramacao></s:Body></s:Envelope>)",
+     "DestinatarioProgramacao"},
     {"WS_PamCard: unqualified elements", "WS_PamCard", "WSTransacional", "execute", "",
      [](const TypeCatalog &catalog) {
          auto request = catalog.newObject(QStringLiteral("requestTO"));
@@ -199,7 +220,9 @@ void tst_EnvelopeWriter::tellingOperationOfEachBinding()
     const Case &c = kCases[index];
     const QString unit = QString::fromLatin1(c.unit);
     const InterfaceDescription &interface = InvokableRegistry::instance().interface(unit, QString::fromLatin1(c.interface));
-    const auto catalog = RemotableTypeRegistry::instance().catalog(unit);
+    // Some requests can hold classes whose members await the provider's WSDL, so their operations
+    // are refused as shipped; they are shown as they go out once the unit is completed.
+    const auto catalog = completedCatalog(unit, QString::fromLatin1(c.completed).split(QLatin1Char(','), Qt::SkipEmptyParts));
     const OperationDescription *found = interface.operation(QString::fromLatin1(c.operation));
     QVERIFY(found);
     // Only the request is written here; some answers' classes still await the provider's WSDL,
@@ -207,14 +230,19 @@ void tst_EnvelopeWriter::tellingOperationOfEachBinding()
     OperationDescription request = *found;
     request.resultType.clear();
     const OperationDescription *operation = &request;
-    const QByteArray envelope = EnvelopeWriter(interface, *operation, *catalog).write(c.arguments(*catalog));
+    QByteArray envelope;
+    try {
+        envelope = EnvelopeWriter(interface, *operation, *catalog).write(c.arguments(*catalog));
+    } catch (const SoapError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
     QCOMPARE(kovar::test::canonicalXml(envelope), kovar::test::canonicalXml(c.expected));
     QCOMPARE(interface.soapActionFor(operation->name), QString::fromLatin1(c.soapAction));
 }
 
 void tst_EnvelopeWriter::optionalMemberAbsentUntilAssigned()
 {
-    const auto catalog = RemotableTypeRegistry::instance().catalog(QStringLiteral("WSIntegracaoRavex"));
+    const auto catalog = completedCatalog(QStringLiteral("WSIntegracaoRavex"), {QStringLiteral("DestinatarioProgramacao")});
     const InterfaceDescription &interface =
         InvokableRegistry::instance().interface(QStringLiteral("WSIntegracaoRavex"), QStringLiteral("SiviraFullWebServiceSoap"));
     auto programacao = catalog->newObject(QStringLiteral("programacao"));
@@ -222,7 +250,8 @@ void tst_EnvelopeWriter::optionalMemberAbsentUntilAssigned()
     QVERIFY(programacao->isSpecified(QStringLiteral("cdTipoCarga")));
     QVERIFY(!programacao->isSpecified(QStringLiteral("cdProduto")));   // never assigned
     // Only the request is written here: the class of the answer still awaits the provider's WSDL,
-    // which would refuse the whole operation.
+    // which would refuse the whole operation (and so would the recipients of a schedule, taken as
+    // completed here).
     OperationDescription request = *interface.operation(QStringLiteral("sgrEditarProgramacao"));
     request.resultType.clear();
     const QByteArray envelope =
@@ -288,7 +317,7 @@ void tst_EnvelopeWriter::refusesOperationsUsingIncompleteClasses_data()
     QTest::newRow("parameter of an incomplete class")
         << "WSCargas" << "ICargas" << "AdicionarCarga" << "CargaIntegracao2" << "";
     QTest::newRow("result of an incomplete class")
-        << "WSIntegracaoRavex" << "SiviraFullWebServiceSoap" << "sgrEditarProgramacao" << "sgrEditarProgramacaoResult" << "";
+        << "WSIntegracaoRavex" << "SiviraFullWebServiceSoap" << "sgrCancelaProgramacao" << "sgrCancelaProgramacaoResult2" << "";
     // The route points of a monitoring request await the provider's WSDL: they used to go out as
     // empty <SMPPontoModeloIntegracao/> elements.
     QTest::newRow("array parameter of an incomplete class")

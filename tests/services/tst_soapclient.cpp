@@ -1,6 +1,7 @@
 // Invoking a binding over HTTP against a local server that the test starts.
 
 #include "loopbackserver.h"
+#include "watchdog.h"
 #include "xmlcanonical.h"
 
 #include <services/runtime/remotableobject.h>
@@ -10,6 +11,8 @@
 #include <services/servicebindings.h>
 
 #include <QtTest>
+
+#include <zlib.h>
 
 using namespace kovar::soap;
 using kovar::test::LoopbackServer;
@@ -33,6 +36,37 @@ SoapArray loginArguments()
     return arguments;
 }
 
+QByteArray autenticarResponse(const QByteArray &inner)
+{
+    return envelope("<AutenticarResponse xmlns=\"" + kRavex + "\"><AutenticarResult>" + inner
+                    + "</AutenticarResult></AutenticarResponse>");
+}
+
+QByteArray gzip(const QByteArray &data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY); // 16: gzip framing
+    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray rawAnswer(const QByteArray &headers, const QByteArray &body)
+{
+    return "HTTP/1.1 200 OK\r\n" + headers + "Connection: close\r\n\r\n" + body;
+}
+
+QByteArray nested(const QByteArray &name, int depth)
+{
+    return ("<" + name + ">").repeated(depth) + ("</" + name + ">").repeated(depth);
+}
+
 } // namespace
 
 class tst_SoapClient : public QObject
@@ -48,6 +82,8 @@ private slots:
     void failuresAreClearAndKeepCredentialsOut_data();
     void failuresAreClearAndKeepCredentialsOut();
     void incompleteClassIsRefusedBeforeAnythingIsSent();
+    void hostileAnswersEndInOneClearError_data();
+    void hostileAnswersEndInOneClearError();
 
 private:
     Endpoint endpoint(const LoopbackServer &server) const;
@@ -119,7 +155,8 @@ void tst_SoapClient::faultIsRaisedWithCodeAndString()
         client.invoke(QStringLiteral("Autenticar"), loginArguments());
         QFAIL("no fault raised");
     } catch (const SoapFault &fault) {
-        QCOMPARE(fault.faultCode(), QStringLiteral("soap:Server"));
+        QCOMPARE(fault.faultCodeNamespace(), QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/"));
+        QCOMPARE(fault.faultCodeName(), QStringLiteral("Server"));
         QCOMPARE(fault.faultString(), QStringLiteral("Usuário ou senha inválidos"));
         QVERIFY(!fault.message().contains(kPassword));
     }
@@ -191,6 +228,75 @@ void tst_SoapClient::incompleteClassIsRefusedBeforeAnythingIsSent()
                                                  "description from the service's WSDL with kovar-wsdlimport first"));
     }
     QCOMPARE(server.requests(), 0); // no empty <cargaIntegracao/> went out
+}
+
+void tst_SoapClient::hostileAnswersEndInOneClearError_data()
+{
+    QTest::addColumn<QByteArray>("response"); // the server's bytes, status line and headers included
+    QTest::addColumn<QString>("reason"); // a pattern
+    const QByteArray xml = "Content-Type: text/xml; charset=utf-8\r\n";
+    const QByteArray sound = autenticarResponse("<Id>1</Id>");
+    auto sized = [&](const QByteArray &body, const QByteArray &type = "text/xml; charset=utf-8") {
+        return rawAnswer("Content-Type: " + type + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n", body);
+    };
+    const QByteArray bomb = gzip(autenticarResponse("<Id>1</Id><Mensagem>" + QByteArray(64 * 1024 * 1024, ' ') + "</Mensagem>"));
+    QTest::newRow("gzip bomb (64 MB in 64 KB)")
+        << rawAnswer(xml + "Content-Encoding: gzip\r\nContent-Length: " + QByteArray::number(bomb.size()) + "\r\n", bomb)
+        << "could not be decompressed";
+    const QByteArray broken = gzip(sound).left(40) + QByteArray(200, 'z');
+    QTest::newRow("gzip that does not inflate")
+        << rawAnswer(xml + "Content-Encoding: gzip\r\nContent-Length: " + QByteArray::number(broken.size()) + "\r\n", broken)
+        << "could not be decompressed";
+    QTest::newRow("cut before its announced length")
+        << rawAnswer(xml + "Content-Length: " + QByteArray::number(sound.size()) + "\r\n", sound.left(sound.size() / 2))
+        << "closed the connection before its answer was complete";
+    QTest::newRow("chunked and cut")
+        << rawAnswer(xml + "Transfer-Encoding: chunked\r\n",
+                     QByteArray::number(sound.size(), 16) + "\r\n" + sound.left(sound.size() / 2))
+        // Qt reports the close when it sees it before handing over the chunks that came; otherwise it
+        // hands them over without an error and the reader finds the document cut.
+        << "closed the connection before its answer was complete|the document ends too early";
+    QTest::newRow("an HTML page labelled as such") << sized("<html><body>Manutenção</body></html>", "text/html")
+                                                   << "with content of type \"text/html\", not XML";
+    QByteArray soap12 = sound;
+    soap12.replace("http://schemas.xmlsoap.org/soap/envelope/", "http://www.w3.org/2003/05/soap-envelope");
+    QTest::newRow("SOAP 1.2 envelope") << sized(soap12, "application/soap+xml; charset=utf-8") << "SOAP 1.2 envelope";
+    QTest::newRow("deep fault")
+        << sized(envelope("<soap:Fault><faultcode>soap:Server</faultcode><detail>" + nested("d", 58000) + "</detail></soap:Fault>"))
+        << "nested more than 64 deep";
+    QByteArray attributes;
+    for (int i = 0; i < 160000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    QTest::newRow("160,000 attributes") << sized(autenticarResponse("<Id" + attributes + ">1</Id>")) << "more than 256 attributes";
+    QTest::newRow("multiRef and href")
+        << sized(envelope("<AutenticarResponse xmlns=\"" + kRavex + "\"><AutenticarResult href=\"#id1\"/></AutenticarResponse>"
+                          "<multiRef id=\"id1\"><Id>1</Id></multiRef>"))
+        << "multi-reference values";
+}
+
+void tst_SoapClient::hostileAnswersEndInOneClearError()
+{
+    QFETCH(QByteArray, response);
+    QFETCH(QString, reason);
+    LoopbackServer server;
+    server.answerRaw(response);
+    SoapClient client(QStringLiteral("WSIntegracaoRavex"), QStringLiteral("SiviraFullWebServiceSoap"), endpoint(server));
+    {
+        kovar::test::Watchdog watchdog(QStringLiteral("a call answered with a hostile answer"));
+        try {
+            client.invoke(QStringLiteral("Autenticar"), loginArguments());
+            QFAIL("the answer was accepted");
+        } catch (const SoapFault &fault) {
+            QFAIL(qPrintable(QStringLiteral("a fault instead of a refusal: ") + fault.message()));
+        } catch (const SoapError &error) {
+            QVERIFY2(error.message().contains(QLatin1String("SiviraFullWebServiceSoap.Autenticar")), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(QRegularExpression(reason)), qPrintable(error.message()));
+            QVERIFY2(error.message().size() < 1000, qPrintable(error.message().left(1000)));
+        }
+    }
+    // The host lives on, and so does the client: the next answer is read.
+    server.answer(200, autenticarResponse("<Id>5</Id>"));
+    QCOMPARE(client.invoke(QStringLiteral("Autenticar"), loginArguments()).result.toObject()->value(QStringLiteral("Id")).toInteger(), 5);
 }
 
 QTEST_GUILESS_MAIN(tst_SoapClient)

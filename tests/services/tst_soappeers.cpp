@@ -449,7 +449,8 @@ void tst_SoapPeers::faultCarriesCodeAndStringOverHttp500()
         client.invoke(QStringLiteral("AverbarCarga"), arguments);
         QFAIL("no fault raised");
     } catch (const SoapFault &fault) {
-        QCOMPARE(fault.faultCode(), QStringLiteral("SOAP-ENV:Client"));
+        QCOMPARE(fault.faultCodeNamespace(), QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/"));
+        QCOMPARE(fault.faultCodeName(), QStringLiteral("Client"));
         QCOMPARE(fault.faultString(), reason);
         QVERIFY2(fault.detail().contains(QLatin1String("recusado")), qPrintable(fault.detail()));
     }

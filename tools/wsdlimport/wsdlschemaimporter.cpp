@@ -11,6 +11,9 @@ namespace {
 const QString kXsd = QStringLiteral("http://www.w3.org/2001/XMLSchema");
 const QString kSerialization = QStringLiteral("http://schemas.microsoft.com/2003/10/Serialization/");
 const QString kSoapEncoding = QStringLiteral("http://schemas.xmlsoap.org/soap/encoding/");
+// WCF data contracts live below this namespace; their serializer steps over members it does not
+// know, so their providers add members as a compatible change.
+const QString kDataContracts = QStringLiteral("http://schemas.datacontract.org/2004/07/");
 
 QString key(const QString &ns, const QString &name)
 {
@@ -31,7 +34,7 @@ QString builtIn(const QString &name)
         {QStringLiteral("integer"), soap::xsd::Long},      {QStringLiteral("short"), soap::xsd::Short},
         {QStringLiteral("byte"), soap::xsd::Short},        {QStringLiteral("unsignedByte"), soap::xsd::Short},
         {QStringLiteral("boolean"), soap::xsd::Boolean},   {QStringLiteral("decimal"), soap::xsd::Decimal},
-        {QStringLiteral("double"), soap::xsd::Decimal},    {QStringLiteral("float"), soap::xsd::Decimal},
+        {QStringLiteral("double"), soap::xsd::Double},     {QStringLiteral("float"), soap::xsd::Float},
         {QStringLiteral("dateTime"), soap::xsd::DateTime}, {QStringLiteral("base64Binary"), soap::xsd::Base64Binary},
         {QStringLiteral("anyType"), soap::xsd::AnyType},
     };
@@ -120,7 +123,14 @@ void WsdlSchemaImporter::readComplexType(const XmlNode &node, const QString &ns,
         }
     }
     type.sequence = readSequence(*body, name);
+    type.wildcard = hasWildcard(*body);
     m_schemaTypes.append(type);
+}
+
+bool WsdlSchemaImporter::hasWildcard(const XmlNode &complexType)
+{
+    const XmlNode *sequence = complexType.child(kXsd, QStringLiteral("sequence"));
+    return sequence && sequence->child(kXsd, QStringLiteral("any"));
 }
 
 QList<WsdlSchemaImporter::SchemaElement> WsdlSchemaImporter::readEncodedArray(const XmlNode &restriction, const QString &where)
@@ -272,6 +282,7 @@ void WsdlSchemaImporter::fillClass(soap::TypeDescription &description, const Sch
         return;
     }
     description.base = type.baseName.isEmpty() ? QString() : mapType(type.baseNs, type.baseName, description.name);
+    description.open = type.wildcard || type.ns.startsWith(kDataContracts);
     description.members.clear();
     for (const SchemaElement &element : type.sequence)
         description.members.append(member(element, description.name));

@@ -18,7 +18,8 @@ class XmlNode;
 // and the description lacks, and fills the signatures of operations that are not described yet
 // from their document/literal wrapper elements. Classes are matched by schema name and
 // namespace, or by schema name alone when the description guessed another namespace (the
-// schema's namespace then replaces the guess).
+// schema's namespace then replaces the guess). A class is marked open (unknown elements stepped
+// over when read) when its sequence ends in a wildcard or it is a WCF data contract.
 class WsdlSchemaImporter
 {
 public:
@@ -51,12 +52,14 @@ private:
         QString baseName;
         QList<SchemaElement> sequence;
         QStringList values;
+        bool wildcard = false; // the sequence has an xs:any: elements beyond the known ones may come
         bool isArray() const { return kind == Complex && baseName.isEmpty() && sequence.size() == 1 && sequence.front().repeated; }
     };
 
     void readSchema(const XmlNode &schema);
     void readComplexType(const XmlNode &node, const QString &ns, const QString &name);
     QList<SchemaElement> readSequence(const XmlNode &complexType, const QString &where);
+    static bool hasWildcard(const XmlNode &complexType);
     QList<SchemaElement> readEncodedArray(const XmlNode &restriction, const QString &where);
     // The member list of a document/literal wrapper element, inline or through its named type.
     const QList<SchemaElement> *wrapper(const QString &ns, const QString &name) const;
