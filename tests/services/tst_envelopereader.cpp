@@ -78,6 +78,7 @@ private slots:
     void cleanupTestCase() { kovar::services::ServiceBindings::releaseAll(); }
     void readsDocumentLiteralResult();
     void readsNestedPagedResult();
+    void memberAddedByAWcfProviderIsSteppedOver();
     void readsRpcArrayResult();
     void readsUnqualifiedResult();
     void faultBecomesSoapFault();
@@ -181,6 +182,26 @@ void tst_EnvelopeReader::readsNestedPagedResult()
     } catch (const SoapError &error) {
         QVERIFY2(error.message().contains(QLatin1String("class Protocolos4 ")), qPrintable(error.message()));
     }
+}
+
+void tst_EnvelopeReader::memberAddedByAWcfProviderIsSteppedOver()
+{
+    // The transport-management service is WCF: a member it adds to a class is a compatible change
+    // for its clients, and for this one. (The telematics service's classes are not data contracts:
+    // the same addition is refused there, see refusesMalformedOrHostileAnswers.)
+    const QByteArray body = envelope(
+        "<ConfirmarPagamentoCTeResponse xmlns=\"http://tempuri.org/\">"
+        "<ConfirmarPagamentoCTeResult xmlns:a=\"http://schemas.datacontract.org/2004/07/SGT.WebService\">"
+        "<a:CodigoMensagem>200</a:CodigoMensagem><a:CorrelacaoId>7f3a</a:CorrelacaoId><a:DataRetorno>15/12/2026</a:DataRetorno>"
+        "<a:Mensagem>ok</a:Mensagem><a:Objeto>true</a:Objeto><a:Status>true</a:Status>"
+        "<a:Avisos><a:Aviso><a:Texto>novo</a:Texto></a:Aviso></a:Avisos>"
+        "</ConfirmarPagamentoCTeResult></ConfirmarPagamentoCTeResponse>");
+    const SoapResponse response = read(QStringLiteral("WSCTe"), QStringLiteral("ICTe"), QStringLiteral("ConfirmarPagamentoCTe"), body);
+    const RemotableObject *retorno = response.result.toObject();
+    QCOMPARE(retorno->value(QStringLiteral("CodigoMensagem")).toInteger(), 200);
+    QCOMPARE(retorno->value(QStringLiteral("DataRetorno")).toText(), QStringLiteral("15/12/2026"));
+    QVERIFY(retorno->value(QStringLiteral("Objeto")).toBoolean());
+    QVERIFY(retorno->value(QStringLiteral("Status")).toBoolean());
 }
 
 void tst_EnvelopeReader::readsRpcArrayResult()

@@ -97,6 +97,8 @@ private slots:
     void describesOperationsFromTheirWrappers();
     void resultIsWrittenReadAndUsed();
     void refusesDocumentTypeDeclarations();
+    void marksOpenClassesAndKeepsDoubles_data();
+    void marksOpenClassesAndKeepsDoubles();
 };
 
 void tst_WsdlSchemaImporter::fillsMemberListsOfTheDescription()
@@ -191,6 +193,56 @@ void tst_WsdlSchemaImporter::refusesDocumentTypeDeclarations()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                              importer.addDocument("<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><x>&e;</x>",
                                                   QStringLiteral("evil.wsdl")));
+}
+
+namespace {
+
+const QByteArray kOpenSchemas = R"(<wsdl:definitions xmlns:wsdl="http://schemas.xmlsoap.org/wsdl/" xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <wsdl:types>
+    <xs:schema targetNamespace="http://schemas.datacontract.org/2004/07/Medidas">
+      <xs:complexType name="Contrato"><xs:sequence>
+        <xs:element name="Valor" type="xs:double"/><xs:element minOccurs="0" name="Fator" type="xs:float"/>
+      </xs:sequence></xs:complexType>
+    </xs:schema>
+    <xs:schema targetNamespace="urn:asmx" xmlns:tns="urn:asmx">
+      <xs:complexType name="Fechado"><xs:sequence><xs:element name="Valor" type="xs:double"/></xs:sequence></xs:complexType>
+      <xs:complexType name="Extensivel"><xs:sequence>
+        <xs:element name="Valor" type="xs:double"/><xs:any minOccurs="0" maxOccurs="unbounded" processContents="lax"/>
+      </xs:sequence></xs:complexType>
+      <xs:complexType name="Derivado"><xs:complexContent><xs:extension base="tns:Fechado"><xs:sequence>
+        <xs:element name="Mais" type="xs:string"/>
+      </xs:sequence></xs:extension></xs:complexContent></xs:complexType>
+    </xs:schema>
+  </wsdl:types>
+</wsdl:definitions>)";
+
+} // namespace
+
+void tst_WsdlSchemaImporter::marksOpenClassesAndKeepsDoubles_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("a WCF data contract: open") << "Contrato" << true;
+    QTest::newRow("a sequence ending in a wildcard: open") << "Extensivel" << true;
+    QTest::newRow("a plain sequence: closed") << "Fechado" << false;
+    QTest::newRow("an extension of a closed class: closed") << "Derivado" << false;
+}
+
+void tst_WsdlSchemaImporter::marksOpenClassesAndKeepsDoubles()
+{
+    QFETCH(QString, className);
+    QFETCH(bool, open);
+    WsdlSchemaImporter importer(DescriptionReader::read("<binding unit=\"Medidas\"/>", QStringLiteral("empty")));
+    importer.addDocument(kOpenSchemas, QStringLiteral("medidas.wsdl"));
+    // Through the description file, as a site keeps it.
+    const BindingDescription description =
+        DescriptionReader::read(DescriptionWriter::write(importer.result()), QStringLiteral("written"));
+    const auto type = description.type(className);
+    QVERIFY(type);
+    QCOMPARE(type->open, open);
+    QCOMPARE(type->members.front().type, className == QLatin1String("Derivado") ? xsd::String : xsd::Double);
+    if (className == QLatin1String("Contrato"))
+        QCOMPARE(type->members.at(1).type, xsd::Float);
 }
 
 QTEST_GUILESS_MAIN(tst_WsdlSchemaImporter)
