@@ -238,8 +238,8 @@ void tst_OperationCompleteness::noOperationIsRefusedAfterSending()
         ++sent;
         if (o.operation->resultType.isEmpty())
             continue;
-        const QByteArray answer = answerOf(*o.interface, *o.operation, *catalog, FullValue(*catalog).of(o.operation->resultType));
         try {
+            const QByteArray answer = answerOf(*o.interface, *o.operation, *catalog, FullValue(*catalog).of(o.operation->resultType));
             EnvelopeReader(*o.interface, *o.operation, *catalog).read(answer);
         } catch (const SoapError &error) {
             QFAIL(qPrintable(name + QStringLiteral(": ") + error.message()));
