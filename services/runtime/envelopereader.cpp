@@ -458,7 +458,10 @@ SoapValue EnvelopeReader::parseScalar(const QString &type, const QString &text)
     }
     if (type == xsd::DateTime) {
         const std::optional<XsdLexical::DateTime> value = XsdLexical::parseDateTime(trimmed);
-        return value ? SoapValue::dateTime(value->at, value->nanosecond) : wrong();
+        if (!value)
+            return wrong();
+        return value->unzoned ? SoapValue::unzonedDateTime(value->at, value->nanosecond)
+                              : SoapValue::dateTime(value->at, value->nanosecond);
     }
     if (type == xsd::Base64Binary) {
         QByteArray compact = trimmed.toLatin1();

@@ -217,7 +217,7 @@ void EnvelopeWriter::writeScalar(const QString &type, const SoapValue &value)
         m_xml->writeCharacters(XsdLexical::formatDouble(value.toDouble(), type == xsd::Float));
         break;
     case SoapValue::Kind::DateTime:
-        m_xml->writeCharacters(XsdLexical::formatDateTime(value.toDateTime(), value.toNanosecond()));
+        m_xml->writeCharacters(XsdLexical::formatDateTime(value.toDateTime(), value.toNanosecond(), value.isUnzoned()));
         break;
     case SoapValue::Kind::Bytes:
         m_xml->writeCharacters(QString::fromLatin1(value.toBytes().toBase64()));

@@ -61,6 +61,13 @@ SoapValue SoapValue::dateTime(const QDateTime &value, int nanosecond)
     return SoapValue(Storage(std::in_place_index<5>, std::move(moment)));
 }
 
+SoapValue SoapValue::unzonedDateTime(const QDateTime &value, int nanosecond)
+{
+    SoapValue result = dateTime(value, nanosecond);
+    std::get<5>(result.m_storage)->unzoned = true;
+    return result;
+}
+
 SoapValue SoapValue::floatingPoint(double value)
 {
     return SoapValue(Storage(std::in_place_index<9>, value));
@@ -135,6 +142,12 @@ int SoapValue::toNanosecond() const
 {
     expect(Kind::DateTime);
     return std::get<5>(m_storage)->nanosecond;
+}
+
+bool SoapValue::isUnzoned() const
+{
+    expect(Kind::DateTime);
+    return std::get<5>(m_storage)->unzoned;
 }
 
 double SoapValue::toDouble() const

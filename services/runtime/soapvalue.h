@@ -41,6 +41,10 @@ public:
     // `value` to the second (its milliseconds are replaced), `nanosecond` the fraction of that
     // second, 0 to 999,999,999. Throws SoapError outside that range.
     static SoapValue dateTime(const QDateTime &value, int nanosecond);
+    // A date-time read without a zone designator ("9999-12-31T23:59:59.9999999"): it stands for
+    // no instant in particular, and is written back as it came, without a zone. `value` is its
+    // local reading.
+    static SoapValue unzonedDateTime(const QDateTime &value, int nanosecond);
     static SoapValue floatingPoint(double value);
     static SoapValue object(std::unique_ptr<RemotableObject> value);
     static SoapValue array(SoapArray items);
@@ -56,6 +60,7 @@ public:
     QString toDecimal() const;     // the decimal's text
     QDateTime toDateTime() const;  // to the millisecond, the rest of the fraction cut off (never rounded)
     int toNanosecond() const;      // a date-time's fraction of its second, in nanoseconds
+    bool isUnzoned() const;        // a date-time read without a zone
     double toDouble() const;
     const RemotableObject *toObject() const;
     RemotableObject *toObject();
@@ -70,6 +75,7 @@ private:
     {
         QDateTime at;       // its milliseconds are nanosecond / 1,000,000
         int nanosecond = 0;
+        bool unzoned = false;
     };
     using Storage = std::variant<std::monostate, QString, qint64, bool, std::unique_ptr<QString>,
                                  std::unique_ptr<Moment>, std::unique_ptr<RemotableObject>,

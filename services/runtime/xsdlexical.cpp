@@ -58,18 +58,21 @@ std::optional<XsdLexical::DateTime> XsdLexical::parseDateTime(const QString &tex
     if (!whole.isValid())
         return std::nullopt;
     DateTime result;
+    result.unzoned = match.captured(3).isEmpty();
     result.nanosecond = match.captured(2).left(9).leftJustified(9, QLatin1Char('0')).toInt();
     result.at = whole.addMSecs(result.nanosecond / 1000000);
     return result;
 }
 
-QString XsdLexical::formatDateTime(const QDateTime &at, int nanosecond)
+QString XsdLexical::formatDateTime(const QDateTime &at, int nanosecond, bool unzoned)
 {
     // A local time is one instant: written with its offset, every peer reads that instant. Left
     // without a zone it would be an untimezoned value, which peers resolve as they please
     // (gSOAP takes it as UTC, .NET as its own local time).
     QDateTime moment = at;
-    if (moment.timeSpec() == Qt::LocalTime)
+    if (unzoned)
+        moment = QDateTime(at.date(), at.time(), Qt::UTC); // the same reading, and ISODate then writes "Z": cut below
+    else if (moment.timeSpec() == Qt::LocalTime)
         moment = moment.toOffsetFromUtc(moment.offsetFromUtc());
     const QTime time = moment.time();
     moment.setTime(QTime(time.hour(), time.minute(), time.second()));
@@ -77,6 +80,8 @@ QString XsdLexical::formatDateTime(const QDateTime &at, int nanosecond)
     while (fraction.size() > 3 && fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     QString text = moment.toString(Qt::ISODate);
+    if (unzoned)
+        text.chop(1);
     text.insert(19, QLatin1Char('.') + fraction); // after yyyy-MM-ddTHH:mm:ss
     return text;
 }

@@ -22,11 +22,13 @@ public:
 
     struct DateTime
     {
-        QDateTime at; // to the millisecond
+        QDateTime at; // to the millisecond; a local time when the text has no zone
         int nanosecond = 0;
+        bool unzoned = false;
     };
     static std::optional<DateTime> parseDateTime(const QString &text);
-    static QString formatDateTime(const QDateTime &at, int nanosecond);
+    // `unzoned`: written without a zone designator, as read.
+    static QString formatDateTime(const QDateTime &at, int nanosecond, bool unzoned = false);
 };
 
 } // namespace kovar::soap

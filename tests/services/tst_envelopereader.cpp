@@ -466,16 +466,10 @@ void tst_EnvelopeReader::dateTimesKeepTheirFractionExactly()
     QCOMPARE(quando.toDateTime(), millisecond);
     QCOMPARE(quando.toDateTime().date(), millisecond.date()); // never rounded into the next day or year
     QCOMPARE(quando.toNanosecond(), nanosecond);
-    // Written back as it came (a value without zone goes out with the local offset it was read in).
+    // Written back as it came, a value without zone without one.
     const QString request = QString::fromUtf8(writeFixture(std::move(response.result)));
     const QString sent = request.section(QStringLiteral("<ns:Quando>"), 1).section(QStringLiteral("</ns:Quando>"), 0, 0);
-    const bool zoned = text.endsWith('Z') || text.at(text.size() - 6) == '+' || text.at(text.size() - 6) == '-';
-    if (zoned)
-        QCOMPARE(sent, QString::fromLatin1(text));
-    else
-        QVERIFY2(sent.startsWith(QString::fromLatin1(text))
-                     && QRegularExpression(QStringLiteral("^(Z|[+-]\\d\\d:\\d\\d)$")).match(sent.mid(text.size())).hasMatch(),
-                 qPrintable(sent));
+    QCOMPARE(sent, QString::fromLatin1(text));
 }
 
 void tst_EnvelopeReader::unknownMembersAreSteppedOverOnlyInOpenClasses_data()
