@@ -454,7 +454,10 @@ SoapValue EnvelopeReader::parseScalar(const QString &type, const QString &text)
         return SoapValue::isDecimalText(trimmed) ? SoapValue::decimal(trimmed) : wrong();
     if (type == xsd::Double || type == xsd::Float) {
         const std::optional<double> value = XsdLexical::parseDouble(trimmed);
-        return value ? SoapValue::floatingPoint(*value) : wrong();
+        if (!value)
+            return wrong();
+        // A float's value is the float nearest the text ("0.1" is 0.100000001490116...), kept as a double.
+        return SoapValue::floatingPoint(type == xsd::Float ? double(float(*value)) : *value);
     }
     if (type == xsd::DateTime) {
         const std::optional<XsdLexical::DateTime> value = XsdLexical::parseDateTime(trimmed);

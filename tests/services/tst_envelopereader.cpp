@@ -382,6 +382,7 @@ void tst_EnvelopeReader::doublesAsXmlSchemaWritesThem_data()
     QTest::newRow("Java's exponent with a fraction: read") << QByteArray("1.0E7") << true << 1e7;
     QTest::newRow("lower-case exponent with sign: read") << QByteArray("-2.5e+3") << true << -2500.0;
     QTest::newRow("plain decimal: read") << QByteArray("79.5") << true << 79.5;
+    QTest::newRow("a tenth: the double nearest, the float nearest") << QByteArray("0.1") << true << 0.1;
     QTest::newRow("leading point: read") << QByteArray(".5") << true << 0.5;
     QTest::newRow("INF: read") << QByteArray("INF") << true << infinity;
     QTest::newRow("-INF: read") << QByteArray("-INF") << true << -infinity;
@@ -405,10 +406,11 @@ void tst_EnvelopeReader::doublesAsXmlSchemaWritesThem()
             const SoapResponse response = readFixture(QStringLiteral("LerAberta"), result);
             QVERIFY2(accepted, "a value outside XML Schema's forms was read");
             const double read = response.result.toObject()->value(QString::fromLatin1(member)).toDouble();
+            const double expected = member == "Fator" ? double(float(value)) : value; // a float is the float nearest the text
             if (std::isnan(value))
                 QVERIFY(std::isnan(read));
             else
-                QCOMPARE(read, value);
+                QCOMPARE(read, expected);
         } catch (const SoapError &error) {
             QVERIFY2(!accepted, qPrintable(error.message()));
             QVERIFY2(error.message().contains(QLatin1String("is not a valid")), qPrintable(error.message()));
