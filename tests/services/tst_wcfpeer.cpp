@@ -14,6 +14,7 @@
 #include <services/runtime/soaperror.h>
 #include <services/runtime/soapfault.h>
 #include <services/runtime/typecatalog.h>
+#include <services/servicebindings.h>
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -187,6 +188,10 @@ private slots:
     void valuesReadFromTheServiceGoBackUnchanged();
     void arraysOfIntegers();
     void faultWithExceptionDetail();
+    void shippedTransportDescriptionMatchesWhatWcfPublishes_data();
+    void shippedTransportDescriptionMatchesWhatWcfPublishes();
+    void shippedTransportBindingAgainstThePeer_data();
+    void shippedTransportBindingAgainstThePeer();
 
 private:
     SoapClient client() const;
@@ -195,6 +200,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<WcfPeer> m_peer;
     QStringList m_importNotes;
+    QStringList m_published; // the WSDL and schemas as fetched
 };
 
 void tst_WcfPeer::initTestCase()
@@ -215,6 +221,7 @@ void tst_WcfPeer::initTestCase()
         QVERIFY(out.open(QIODevice::WriteOnly) && out.write(body) == body.size());
         files.append(out.fileName());
     }
+    m_published = files;
     const QString description = m_dir.filePath(kUnit + QStringLiteral(".xml"));
     QProcess importer;
     importer.start(QStringLiteral(KOVAR_WSDLIMPORT), QStringList{QStringLiteral("-o"), description, QStringLiteral(KOVAR_PEER_WCF_SEED)} + files);
@@ -225,10 +232,12 @@ void tst_WcfPeer::initTestCase()
     const BindingDescription binding = DescriptionReader::readFile(description);
     RemotableTypeRegistry::instance().registerUnit(TypeCatalog::create(binding.unit, binding.types));
     InvokableRegistry::instance().registerUnit(binding.unit, binding.interfaces);
+    kovar::services::ServiceBindings::registerAll(); // the module's own registration of the shipped units
 }
 
 void tst_WcfPeer::cleanupTestCase()
 {
+    kovar::services::ServiceBindings::releaseAll();
     InvokableRegistry::unregisterUnit(kUnit);
     RemotableTypeRegistry::unregisterUnit(kUnit);
     m_peer.reset();
@@ -424,8 +433,8 @@ void tst_WcfPeer::arraysOfIntegers()
         protocolos.push_back(SoapValue::integer(value));
     SoapArray arguments;
     arguments.push_back(SoapValue::array(std::move(protocolos)));
-    const SoapResponse response = cargas.invoke(QStringLiteral("AgruparCargas"), arguments);
-    QCOMPARE(m_peer->lastRecord(QStringLiteral("AgruparCargas")),
+    const SoapResponse response = cargas.invoke(QStringLiteral("ListarProtocolos"), arguments);
+    QCOMPARE(m_peer->lastRecord(QStringLiteral("ListarProtocolos")),
              (QStringList{QStringLiteral("ArrayOfint/int=15"), QStringLiteral("ArrayOfint/int=-2147483648"),
                           QStringLiteral("ArrayOfint/int=2147483647")}));
     const SoapArray &back = response.result.toArray();
@@ -451,6 +460,184 @@ void tst_WcfPeer::faultWithExceptionDetail()
         QVERIFY2(!fault.faultCodeName().isEmpty(), "a fault without its code");
     }
     QCOMPARE(m_peer->lastRecord(QStringLiteral("CancelarCarga")), QStringList{QStringLiteral("string=") + kSpecial});
+}
+
+namespace {
+
+QStringList membersOf(const TypeCatalog &catalog, const QString &className)
+{
+    QStringList members;
+    const TypeDescription &type = catalog.get(className);
+    for (const MemberDescription &member : catalog.members(className)) {
+        const QString memberType = xsd::isBuiltIn(member.type) ? member.type : catalog.get(member.type).xmlName;
+        members.append(member.name + QLatin1Char(':') + memberType + (member.optional ? QStringLiteral("?") : QString()));
+    }
+    return type.kind == TypeKind::Enumeration ? type.values : members;
+}
+
+QStringList signatureOf(const InterfaceDescription &interface, const QString &operation, const TypeCatalog &catalog)
+{
+    const OperationDescription *described = interface.operation(operation);
+    auto xmlName = [&](const QString &type) { return xsd::isBuiltIn(type) ? type : catalog.get(type).xmlName; };
+    QStringList signature{QStringLiteral("returns %1 as <%2>").arg(xmlName(described->resultType), described->returnName)};
+    for (const ParameterDescription &parameter : described->parameters)
+        signature.append(parameter.name + QLatin1Char(':') + xmlName(parameter.type));
+    return signature;
+}
+
+} // namespace
+
+void tst_WcfPeer::shippedTransportDescriptionMatchesWhatWcfPublishes_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QStringList>("classes"); // classes of the shipped unit its signature holds
+    QTest::newRow("AgruparCargas") << "AgruparCargas" << QStringList{QStringLiteral("RetornoOfint2")};
+    QTest::newRow("AverbarCarga") << "AverbarCarga" << QStringList{QStringLiteral("RetornoOfboolean2"), QStringLiteral("FormaAverbacaoCTE")};
+    QTest::newRow("InformarSeparacaoMercadoria") << "InformarSeparacaoMercadoria" << QStringList{QStringLiteral("RetornoOfboolean2")};
+}
+
+void tst_WcfPeer::shippedTransportDescriptionMatchesWhatWcfPublishes()
+{
+    QFETCH(QString, operation);
+    QFETCH(QStringList, classes);
+    const QString shipped = QStringLiteral("WSCargas");
+    // The signature the WSDL gives (imported into a unit that knew the name only) is the shipped one.
+    const auto peerCatalog = RemotableTypeRegistry::instance().catalog(kUnit);
+    const auto shippedCatalog = RemotableTypeRegistry::instance().catalog(shipped);
+    QCOMPARE(signatureOf(InvokableRegistry::instance().interface(kUnit, QStringLiteral("ICargas")), operation, *peerCatalog),
+             signatureOf(InvokableRegistry::instance().interface(shipped, QStringLiteral("ICargas")), operation, *shippedCatalog));
+    // The WSDL imported into a copy of the shipped description leaves its classes as they were.
+    QFile resource(QStringLiteral(":/services/WSCargas.xml"));
+    QVERIFY(resource.open(QIODevice::ReadOnly));
+    const QString copy = m_dir.filePath(QStringLiteral("WSCargas-copy.xml"));
+    QFile out(copy);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(resource.readAll()) > 0);
+    out.close();
+    const QString imported = m_dir.filePath(QStringLiteral("WSCargas-imported.xml"));
+    QProcess importer;
+    importer.start(QStringLiteral(KOVAR_WSDLIMPORT), QStringList{QStringLiteral("-o"), imported, copy} + m_published);
+    QVERIFY(importer.waitForFinished(kWatchdogMs));
+    QVERIFY2(importer.exitCode() == 0, importer.readAllStandardError().constData());
+    const BindingDescription binding = DescriptionReader::readFile(imported);
+    const auto importedCatalog = TypeCatalog::create(binding.unit, binding.types);
+    for (const QString &className : classes) {
+        QVERIFY2(!membersOf(*shippedCatalog, className).isEmpty(), qPrintable(className));
+        QCOMPARE(membersOf(*importedCatalog, className), membersOf(*shippedCatalog, className));
+    }
+}
+
+namespace {
+
+struct ShippedCall
+{
+    const char *name;
+    const char *operation;
+    SoapArray (*arguments)();
+    QStringList recorded;           // what the service read
+    qint64 codigo;                  // CodigoMensagem of the answer
+    bool objeto;                    // Objeto, for the Boolean results
+};
+
+SoapArray integers(std::initializer_list<qint64> values)
+{
+    SoapArray items;
+    for (qint64 value : values)
+        items.push_back(SoapValue::integer(value));
+    return items;
+}
+
+const ShippedCall kShippedCalls[] = {
+    {"AgruparCargas: three protocols", "AgruparCargas",
+     [] {
+         SoapArray arguments;
+         arguments.push_back(SoapValue::array(integers({15, -2147483648LL, 2147483647LL})));
+         return arguments;
+     },
+     {QStringLiteral("ArrayOfint/int=15"), QStringLiteral("ArrayOfint/int=-2147483648"), QStringLiteral("ArrayOfint/int=2147483647")},
+     200, false},
+    {"AverbarCarga: provisional, with a new value and no service order", "AverbarCarga",
+     [] {
+         SoapArray arguments;
+         arguments.push_back(SoapValue::integer(7));
+         arguments.push_back(SoapValue::integer(0));
+         arguments.push_back(SoapValue::text(QStringLiteral("BK <1> & \"2\"")));
+         arguments.push_back(SoapValue::integer(-1));
+         arguments.push_back(SoapValue());
+         arguments.push_back(SoapValue::text(QStringLiteral("Provisoria")));
+         arguments.push_back(SoapValue::decimal(QStringLiteral("-79228162514264337593543950335")));
+         return arguments;
+     },
+     {QStringLiteral("ArrayOfstring/string=protocoloIntegracaoCarga=7"), QStringLiteral("ArrayOfstring/string=codigoBooking=0"),
+      QStringLiteral("ArrayOfstring/string=numeroBooking=BK <1> & \"2\""), QStringLiteral("ArrayOfstring/string=codigoOrdemServico=-1"),
+      QStringLiteral("ArrayOfstring/string=numeroOrgemServico=nil"), QStringLiteral("ArrayOfstring/string=forma=Provisoria"),
+      QStringLiteral("ArrayOfstring/string=novoValorMercadoria=-79228162514264337593543950335")},
+     200, false},
+    {"AverbarCarga: definitive, without a new value", "AverbarCarga",
+     [] {
+         SoapArray arguments;
+         arguments.push_back(SoapValue::integer(2147483647));
+         arguments.push_back(SoapValue::integer(5));
+         arguments.push_back(SoapValue::text(QString()));
+         arguments.push_back(SoapValue::integer(6));
+         arguments.push_back(SoapValue::text(QStringLiteral("OS-9")));
+         arguments.push_back(SoapValue::text(QStringLiteral("Definitiva")));
+         arguments.push_back(SoapValue());
+         return arguments;
+     },
+     {QStringLiteral("ArrayOfstring/string=protocoloIntegracaoCarga=2147483647"), QStringLiteral("ArrayOfstring/string=codigoBooking=5"),
+      QStringLiteral("ArrayOfstring/string=numeroBooking="), QStringLiteral("ArrayOfstring/string=codigoOrdemServico=6"),
+      QStringLiteral("ArrayOfstring/string=numeroOrgemServico=OS-9"), QStringLiteral("ArrayOfstring/string=forma=Definitiva"),
+      QStringLiteral("ArrayOfstring/string=novoValorMercadoria=nil")},
+     200, true},
+    {"InformarSeparacaoMercadoria: confirmed, refused by the service", "InformarSeparacaoMercadoria",
+     [] {
+         SoapArray arguments;
+         arguments.push_back(SoapValue::integer(12));
+         arguments.push_back(SoapValue::integer(100));
+         arguments.push_back(SoapValue::boolean(true));
+         return arguments;
+     },
+     {QStringLiteral("ArrayOfstring/string=protocolo=12"), QStringLiteral("ArrayOfstring/string=percentualSeparacao=100"),
+      QStringLiteral("ArrayOfstring/string=separacaoMercadoriaConfirmada=true")},
+     422, true},
+};
+
+} // namespace
+
+void tst_WcfPeer::shippedTransportBindingAgainstThePeer_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(kShippedCalls)); ++i)
+        QTest::newRow(kShippedCalls[i].name) << i;
+}
+
+void tst_WcfPeer::shippedTransportBindingAgainstThePeer()
+{
+    // Through the module's own registration of the transport-management binding, not a unit
+    // written for the test.
+    QFETCH(int, index);
+    const ShippedCall &call = kShippedCalls[index];
+    Endpoint endpoint;
+    endpoint.address = m_peer->url();
+    endpoint.timeout = std::chrono::milliseconds(kWatchdogMs);
+    SoapClient cargas(QStringLiteral("WSCargas"), QStringLiteral("ICargas"), endpoint);
+    const QString operation = QString::fromLatin1(call.operation);
+    const SoapResponse response = cargas.invoke(operation, call.arguments());
+    QCOMPARE(m_peer->lastRecord(operation), call.recorded);
+    const RemotableObject *retorno = response.result.toObject();
+    QCOMPARE(retorno->value(QStringLiteral("CodigoMensagem")).toInteger(), call.codigo);
+    if (operation == QLatin1String("AgruparCargas")) {
+        QCOMPARE(retorno->value(QStringLiteral("Objeto")).toInteger(), 900003);
+        QCOMPARE(retorno->value(QStringLiteral("Mensagem")).toText(), kPeerMessage);
+        QVERIFY(retorno->value(QStringLiteral("Status")).toBoolean());
+    } else {
+        QCOMPARE(retorno->value(QStringLiteral("Objeto")).toBoolean(), call.objeto);
+        QCOMPARE(retorno->value(QStringLiteral("Status")).toBoolean(), call.codigo == 200);
+    }
+    if (call.codigo == 422) {
+        QVERIFY(retorno->value(QStringLiteral("DataRetorno")).isNull()); // nil
+        QCOMPARE(retorno->value(QStringLiteral("Mensagem")).toText(), QStringLiteral("Separação registrada"));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_WcfPeer)

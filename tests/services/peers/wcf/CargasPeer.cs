@@ -24,6 +24,13 @@ namespace Kovar.Peer
         [EnumMember] Encerrada,
     }
 
+    [DataContract(Namespace = "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Enumeradores")]
+    public enum FormaAverbacaoCTE
+    {
+        [EnumMember] Definitiva,
+        [EnumMember] Provisoria,
+    }
+
     [DataContract(Namespace = "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Embarcador.Pessoas")]
     [KnownType(typeof(PessoaJuridica))]
     public class Pessoa
@@ -79,12 +86,40 @@ namespace Kovar.Peer
         [DataMember] public bool Status;
     }
 
+    // The result envelopes of the transport-management service, as its WSDL names them.
+    [DataContract(Namespace = "http://schemas.datacontract.org/2004/07/SGT.WebService")]
+    public class RetornoOfint
+    {
+        [DataMember] public int CodigoMensagem;
+        [DataMember] public string DataRetorno;
+        [DataMember] public string Mensagem;
+        [DataMember] public int Objeto;
+        [DataMember] public bool Status;
+    }
+
+    [DataContract(Namespace = "http://schemas.datacontract.org/2004/07/SGT.WebService")]
+    public class RetornoOfboolean
+    {
+        [DataMember] public int CodigoMensagem;
+        [DataMember] public string DataRetorno;
+        [DataMember] public string Mensagem;
+        [DataMember] public bool Objeto;
+        [DataMember] public bool Status;
+    }
+
     [ServiceContract(Namespace = "http://tempuri.org/")]
     public interface ICargas
     {
         [OperationContract] RetornoOfCarga EnviarCarga(Carga carga);
         [OperationContract] RetornoOfCarga BuscarCarga(int protocolo);
-        [OperationContract] int[] AgruparCargas(int[] protocolos);
+        [OperationContract] int[] ListarProtocolos(int[] protocolos);
+        // Three operations with the signatures of the module's transport-management binding.
+        [OperationContract] RetornoOfint AgruparCargas(int[] ProtocoloCargas);
+        [OperationContract] RetornoOfboolean AverbarCarga(int protocoloIntegracaoCarga, int codigoBooking, string numeroBooking,
+                                                          int codigoOrdemServico, string numeroOrgemServico,
+                                                          FormaAverbacaoCTE forma, decimal? novoValorMercadoria);
+        [OperationContract] RetornoOfboolean InformarSeparacaoMercadoria(int protocolo, int percentualSeparacao,
+                                                                         bool separacaoMercadoriaConfirmada);
         [OperationContract] [FaultContract(typeof(ExceptionDetail))] bool CancelarCarga(int protocolo, string motivo);
     }
 
@@ -128,12 +163,55 @@ namespace Kovar.Peer
             return new RetornoOfCarga { CodigoMensagem = 200, DataRetorno = "15/12/2026 10:45:10", Mensagem = "ok", Objeto = carga, Status = true };
         }
 
-        public int[] AgruparCargas(int[] protocolos)
+        public int[] ListarProtocolos(int[] protocolos)
         {
-            Record("AgruparCargas", protocolos);
+            Record("ListarProtocolos", protocolos);
             var result = (int[])protocolos.Clone();
             Array.Reverse(result);
             return result;
+        }
+
+        public RetornoOfint AgruparCargas(int[] ProtocoloCargas)
+        {
+            Record("AgruparCargas", ProtocoloCargas);
+            return new RetornoOfint { CodigoMensagem = 200, DataRetorno = "15/12/2026 10:45:10", Mensagem = Mensagem,
+                                      Objeto = 900000 + ProtocoloCargas.Length, Status = true };
+        }
+
+        // Parameters recorded as "name=value" in XML Schema's forms, a null as "name=nil".
+        static string Parameter(string name, object value)
+        {
+            if (value == null)
+                return name + "=nil";
+            if (value is decimal)
+                return name + "=" + XmlConvert.ToString((decimal)value);
+            if (value is int)
+                return name + "=" + XmlConvert.ToString((int)value);
+            if (value is bool)
+                return name + "=" + XmlConvert.ToString((bool)value);
+            return name + "=" + value.ToString();
+        }
+
+        public RetornoOfboolean AverbarCarga(int protocoloIntegracaoCarga, int codigoBooking, string numeroBooking,
+                                             int codigoOrdemServico, string numeroOrgemServico, FormaAverbacaoCTE forma,
+                                             decimal? novoValorMercadoria)
+        {
+            Record("AverbarCarga", new[] {
+                Parameter("protocoloIntegracaoCarga", protocoloIntegracaoCarga), Parameter("codigoBooking", codigoBooking),
+                Parameter("numeroBooking", numeroBooking), Parameter("codigoOrdemServico", codigoOrdemServico),
+                Parameter("numeroOrgemServico", numeroOrgemServico), Parameter("forma", forma),
+                Parameter("novoValorMercadoria", novoValorMercadoria) });
+            return new RetornoOfboolean { CodigoMensagem = 200, DataRetorno = "15/12/2026 10:45:10", Mensagem = Mensagem,
+                                          Objeto = forma == FormaAverbacaoCTE.Definitiva, Status = true };
+        }
+
+        public RetornoOfboolean InformarSeparacaoMercadoria(int protocolo, int percentualSeparacao, bool separacaoMercadoriaConfirmada)
+        {
+            Record("InformarSeparacaoMercadoria", new[] {
+                Parameter("protocolo", protocolo), Parameter("percentualSeparacao", percentualSeparacao),
+                Parameter("separacaoMercadoriaConfirmada", separacaoMercadoriaConfirmada) });
+            return new RetornoOfboolean { CodigoMensagem = 422, DataRetorno = null, Mensagem = "Separação registrada",
+                                          Objeto = separacaoMercadoriaConfirmada, Status = false };
         }
 
         public bool CancelarCarga(int protocolo, string motivo)
