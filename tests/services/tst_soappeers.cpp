@@ -11,6 +11,7 @@
 #include <services/runtime/soaperror.h>
 #include <services/runtime/soapfault.h>
 #include <services/runtime/typecatalog.h>
+#include <services/servicebindings.h>
 
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -25,6 +26,7 @@
 #include <memory>
 
 using namespace kovar::soap;
+using kovar::services::ServiceBindings;
 
 namespace {
 
@@ -146,6 +148,10 @@ private slots:
     void rpcPostalCodes_data();
     void rpcPostalCodes();
     void rpcInvoicesBytesAndVarParameters();
+    void shippedQueryDescriptionsMatchThePeersWsdl_data();
+    void shippedQueryDescriptionsMatchThePeersWsdl();
+    void shippedQueryBindingsAgainstThePeer_data();
+    void shippedQueryBindingsAgainstThePeer();
 
 private:
     QString importUnit(const QString &unit, const QUrl &wsdlUrl);
@@ -199,6 +205,7 @@ void tst_SoapPeers::initTestCase()
 
 void tst_SoapPeers::cleanupTestCase()
 {
+    ServiceBindings::releaseAll();
     for (const QString &unit : {QStringLiteral("PeerCargas"), QStringLiteral("PeerCep"), QStringLiteral("PeerMde")}) {
         InvokableRegistry::unregisterUnit(unit);
         RemotableTypeRegistry::unregisterUnit(unit);
@@ -574,6 +581,100 @@ void tst_SoapPeers::rpcInvoicesBytesAndVarParameters()
     QCOMPARE(response.outParameter(QStringLiteral("Params"))->toText(), QStringLiteral("p (lido)"));
     QCOMPARE(response.outParameter(QStringLiteral("OwnerData"))->toText(), QStringLiteral("ção (lido)"));
     QCOMPARE(response.outParameter(QStringLiteral("RecsOut"))->toInteger(), 0);
+}
+
+void tst_SoapPeers::shippedQueryDescriptionsMatchThePeersWsdl_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("wsdl");
+    QTest::addColumn<QString>("structure");
+    QTest::newRow("WS_CEP") << "WS_CEP" << KOVAR_PEER_CEP_WSDL << "CepStruct";
+    QTest::newRow("WS_MDE") << "WS_MDE" << KOVAR_PEER_MDE_WSDL << "NFeStruct";
+}
+
+void tst_SoapPeers::shippedQueryDescriptionsMatchThePeersWsdl()
+{
+    // The peer's WSDL imported into a copy of the shipped description changes none of its classes.
+    QFETCH(QString, unit);
+    QFETCH(QString, wsdl);
+    QFETCH(QString, structure);
+    QFile resource(QStringLiteral(":/services/%1.xml").arg(unit));
+    QVERIFY(resource.open(QIODevice::ReadOnly));
+    const QString copy = m_dir.filePath(unit + QStringLiteral("-copy.xml"));
+    QFile out(copy);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(resource.readAll()) > 0);
+    out.close();
+    const QString imported = m_dir.filePath(unit + QStringLiteral("-imported.xml"));
+    QProcess importer;
+    importer.start(QStringLiteral(KOVAR_WSDLIMPORT), {QStringLiteral("-o"), imported, copy, wsdl});
+    QVERIFY(importer.waitForFinished(kWatchdogMs));
+    QVERIFY2(importer.exitCode() == 0, importer.readAllStandardError().constData());
+    const BindingDescription binding = DescriptionReader::readFile(imported);
+    const auto importedCatalog = TypeCatalog::create(binding.unit, binding.types);
+    ServiceBindings::registerAll();
+    const auto shippedCatalog = RemotableTypeRegistry::instance().catalog(unit);
+    auto members = [](const TypeCatalog &catalog, const QString &name) {
+        QStringList list;
+        for (const MemberDescription &member : catalog.members(name))
+            list.append(member.name + QLatin1Char(':') + member.type);
+        return list;
+    };
+    QCOMPARE(members(*importedCatalog, structure), members(*shippedCatalog, structure));
+    QCOMPARE(importedCatalog->get(structure).xmlNamespace, shippedCatalog->get(structure).xmlNamespace);
+}
+
+void tst_SoapPeers::shippedQueryBindingsAgainstThePeer_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QByteArray>("recorded"); // every value the peer read, as JSON
+    QTest::newRow("WS_CEP ConsultaCep") << "WS_CEP" << "IPQDCep" << "ConsultaCep"
+        << QByteArray(R"({"pHashAut":null,"cep":"Ação «São Paulo» & <Ltda>","pInfo":"2"})");
+    QTest::newRow("WS_MDE ConsultaNotasDestinadas") << "WS_MDE" << "IPQD" << "ConsultaNotasDestinadas"
+        << QByteArray(R"({"grupo":"g <1>","cnpj":"12.345.678/0001-90","datainicial":"2026-12-01","datafinal":"2026-12-15",)"
+                      R"("limit":"-2147483648","customwhere":"situacao <> 'C' & x > 1"})");
+    QTest::newRow("WS_MDE XmlArmazenado") << "WS_MDE" << "IPQD" << "XmlArmazenado"
+        << QByteArray(R"({"grupo":null,"chave":"35261212345678000199550010000000011 & <x>"})");
+    QTest::newRow("WS_MDE AS_GetRecords") << "WS_MDE" << "IPQD" << "AS_GetRecords"
+        << QByteArray(R"({"ProviderName":"prvNotas","Count":"2147483647","Options":"-1",)"
+                      R"("CommandText":"select * from nfe where a < b and c > 'd' & e","Params":"p","OwnerData":"ção"})");
+}
+
+void tst_SoapPeers::shippedQueryBindingsAgainstThePeer()
+{
+    // Through the module's own registration of the shipped units, not the units imported above.
+    QFETCH(QString, unit);
+    QFETCH(QString, interface);
+    QFETCH(QString, operation);
+    QFETCH(QByteArray, recorded);
+    ServiceBindings::registerAll();
+    const QJsonObject expected = QJsonDocument::fromJson(recorded).object();
+    QVERIFY(!expected.isEmpty());
+    SoapClient client(unit, interface, endpoint(*m_queries, QStringLiteral("/soap/") + interface));
+    const OperationDescription *signature = client.interface().operation(operation);
+    SoapArray arguments;
+    for (const ParameterDescription &parameter : signature->parameters) {
+        if (parameter.direction == ParameterDirection::Out)
+            continue;
+        const QJsonValue value = expected.value(parameter.name);
+        if (value.isNull())
+            arguments.push_back(SoapValue());
+        else if (parameter.type == xsd::Int)
+            arguments.push_back(SoapValue::integer(value.toString().toLongLong()));
+        else
+            arguments.push_back(SoapValue::text(value.toString()));
+    }
+    const SoapResponse response = client.invoke(operation, arguments);
+    const QJsonObject record = m_queries->lastRecord();
+    QCOMPARE(record.value(QStringLiteral("action")).toString(), client.interface().soapActionFor(operation));
+    QCOMPARE(record.value(QStringLiteral("values")).toObject(), expected);
+    if (operation == QLatin1String("XmlArmazenado"))
+        QCOMPARE(response.result.toBytes(), QByteArray::fromHex("00ff3c3e260d0a80"));
+    if (operation == QLatin1String("AS_GetRecords"))
+        QCOMPARE(response.outParameter(QStringLiteral("OwnerData"))->toText(), QStringLiteral("ção (lido)"));
+    if (operation == QLatin1String("ConsultaCep"))
+        QCOMPARE(response.result.toArray().size(), size_t(2));
 }
 
 int main(int argc, char *argv[])
