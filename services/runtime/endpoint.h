@@ -15,6 +15,8 @@ struct Endpoint
     QUrl address;
     QString userName;
     QString password;
+    // The longest a silent server is waited for; a whole call (sending, receiving and reading the
+    // answer) ends within twice it.
     std::chrono::milliseconds timeout{30000};
     // A response body larger than this is refused before it is parsed.
     qint64 maxResponseBytes = 8 * 1024 * 1024;

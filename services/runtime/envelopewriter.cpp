@@ -65,8 +65,9 @@ void EnvelopeWriter::checkComplete(const InterfaceDescription &interface, const 
         const QString incomplete = catalog.incompleteClassIn(type);
         if (incomplete.isEmpty())
             continue;
-        // Written as it stands, the class would go out as an empty element and its answer would
-        // be refused member by member: say what is missing instead.
+        // Sent as it stands, the class would go out as an empty element, or the answer holding it
+        // would be refused after the service had acted on the request: say what is missing, and
+        // send nothing.
         throw SoapError(incompleteMessage(interface, operation, incomplete, catalog.unit()));
     }
 }

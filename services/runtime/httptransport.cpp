@@ -91,7 +91,8 @@ HttpTransport::Reply HttpTransport::post(const QByteArray &body, const QString &
         timedOut = true;
         reply->abort();
     });
-    overall.start(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
+    if (!deadline.isForever())
+        overall.start(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
