@@ -39,7 +39,8 @@ bool ContractComparison::reportedWithItsRelation(const QString &object, const Ca
                                                  const CatalogDescription &found)
 {
     static const QStringList childKinds = {QStringLiteral("column "), QStringLiteral("constraint "),
-                                           QStringLiteral("trigger ")};
+                                           QStringLiteral("trigger "), QStringLiteral("rule "),
+                                           QStringLiteral("policy ")};
     static const QStringList relationKinds = {QStringLiteral("table "), QStringLiteral("view "),
                                               QStringLiteral("materialized view "), QStringLiteral("foreign table ")};
     for (const QString &kind : childKinds) {
@@ -97,31 +98,6 @@ QList<ContractDifference> ContractComparison::compare(const CatalogDescription &
         if (reportedWithItsRelation(object, expected, found))
             continue;
         differences.append({wanted ? ContractDifference::Missing : ContractDifference::Unexpected, object, QString()});
-    }
-    return differences;
-}
-
-QList<ContractDifference> ContractComparison::checkRoles(const RoleFacts &facts)
-{
-    QList<ContractDifference> differences;
-    auto rule = [&differences](const QString &detail) {
-        differences.append({ContractDifference::Deployment, QString(), detail});
-    };
-    if (!facts.suiteRoleExists) {
-        rule(QStringLiteral("the role kovar_user does not exist"));
-        return differences;
-    }
-    if (facts.suiteRoleCanLogIn)
-        rule(QStringLiteral("the role kovar_user can log in; it must not (alter role kovar_user nologin)"));
-    if (!facts.rolePasswordStored)
-        rule(QStringLiteral("kovar.role_senha holds no role password: no login can enable kovar_user"));
-    for (const LoginFacts &login : facts.logins) {
-        if (login.inherits)
-            rule(QStringLiteral("login %1 inherits kovar_user's privileges without the role password "
-                                "(./kovar admin add-login %1 ... adopts it)").arg(login.name));
-        if (!login.bindsOutOfLog)
-            rule(QStringLiteral("login %1 lacks log_parameter_max_length = 0: its role call would log the role password")
-                     .arg(login.name));
     }
     return differences;
 }

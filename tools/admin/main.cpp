@@ -8,6 +8,8 @@
 #include "contractcomparison.h"
 #include "contractfiles.h"
 #include "contractversiontable.h"
+#include "deploymentfacts.h"
+#include "deploymentrules.h"
 #include "installer.h"
 #include "loginadmin.h"
 #include "passwordprompt.h"
@@ -87,7 +89,7 @@ int check(const AdminOptions &options, const ContractFiles &files)
     refuseUnless(Preflight::forCheck(facts, files.extensions()));
     const CatalogDescription expected = ReferenceDatabase(options.conninfo, files).describe();
     QList<ContractDifference> differences = ContractComparison::compare(expected, CatalogDescription::read(connection));
-    differences += ContractComparison::checkRoles(RoleFacts::read(connection));
+    differences += DeploymentRules::check(DeploymentFacts::read(connection));
     for (const ContractDifference &difference : differences)
         print(stdout, difference.text());
     if (!differences.isEmpty()) {

@@ -1,10 +1,11 @@
 // The verdicts of the admin command that need no server: the comparison of a database with the
-// contract, the deployment rules for the suite's logins, the checks before each command, and the
+// contract, the deployment rules for the suite's role, its logins and the database's privileges, the checks before each command, and the
 // reading of the change files.
 
 #include <tools/admin/adminerror.h>
 #include <tools/admin/contractcomparison.h>
 #include <tools/admin/contractfiles.h>
+#include <tools/admin/deploymentrules.h>
 #include <tools/admin/preflight.h>
 
 #include <QDir>
@@ -25,7 +26,7 @@ CatalogDescription described(const Objects &objects)
     return description;
 }
 
-// A contract of one table with two columns and one routine.
+// A contract of one table with two columns, a policy and a trigger, and one routine.
 Objects contract()
 {
     return {
@@ -37,6 +38,9 @@ Objects contract()
                                                              {QStringLiteral("not null"), QStringLiteral("false")}}},
         {QStringLiteral("routine kovar_mat.fecha(bigint)"), {{QStringLiteral("result"), QStringLiteral("void")},
                                                              {QStringLiteral("body"), QStringLiteral("0f3a")}}},
+        {QStringLiteral("policy kovar_mat.lote.por_empresa"), {{QStringLiteral("command"), QStringLiteral("all")},
+                                                               {QStringLiteral("using"), QStringLiteral("true")}}},
+        {QStringLiteral("trigger kovar_mat.lote.guarda"), {{QStringLiteral("state"), QStringLiteral("enabled")}}},
     };
 }
 
@@ -68,9 +72,9 @@ class tst_ContractComparison : public QObject
 private slots:
     void differencesFromTheContract_data();
     void differencesFromTheContract();
-    void aMissingTableIsSaidOnceWithItsColumns();
-    void loginRules_data();
-    void loginRules();
+    void aMissingTableIsSaidOnceWithItsColumnsPolicyAndTrigger();
+    void deploymentRules_data();
+    void deploymentRules();
     void installPreflight_data();
     void installPreflight();
     void upgradePreflight_data();
@@ -96,6 +100,11 @@ void tst_ContractComparison::differencesFromTheContract_data()
     QTest::newRow("routine body changed") << QStringLiteral("routine kovar_mat.fecha(bigint)") << QStringLiteral("body")
                                           << QStringLiteral("9e1b")
                                           << QStringLiteral("differs: routine kovar_mat.fecha(bigint): body differs from the contract's");
+    QTest::newRow("policy dropped") << QStringLiteral("policy kovar_mat.lote.por_empresa") << QString() << QString()
+                                    << QStringLiteral("missing: policy kovar_mat.lote.por_empresa");
+    QTest::newRow("trigger disabled")
+        << QStringLiteral("trigger kovar_mat.lote.guarda") << QStringLiteral("state") << QStringLiteral("disabled")
+        << QStringLiteral("differs: trigger kovar_mat.lote.guarda: state is disabled, the contract has enabled");
     QTest::newRow("routine added") << QStringLiteral("+routine kovar_mat.extra()") << QStringLiteral("result")
                                    << QStringLiteral("integer")
                                    << QStringLiteral("not in the contract: routine kovar_mat.extra()");
@@ -123,49 +132,177 @@ void tst_ContractComparison::differencesFromTheContract()
     QCOMPARE(said.join(QLatin1Char('\n')), expected);
 }
 
-void tst_ContractComparison::aMissingTableIsSaidOnceWithItsColumns()
+void tst_ContractComparison::aMissingTableIsSaidOnceWithItsColumnsPolicyAndTrigger()
 {
     Objects found = contract();
     found.remove(QStringLiteral("table kovar_mat.lote"));
     found.remove(QStringLiteral("column kovar_mat.lote.id"));
     found.remove(QStringLiteral("column kovar_mat.lote.descricao"));
+    found.remove(QStringLiteral("policy kovar_mat.lote.por_empresa"));
+    found.remove(QStringLiteral("trigger kovar_mat.lote.guarda"));
     const QList<ContractDifference> differences = ContractComparison::compare(described(contract()), described(found));
     QCOMPARE(differences.size(), 1);
     QCOMPARE(differences.first().text(), QStringLiteral("missing: table kovar_mat.lote"));
 }
 
-void tst_ContractComparison::loginRules_data()
-{
-    QTest::addColumn<bool>("inherits");
-    QTest::addColumn<bool>("bindsOutOfLog");
-    QTest::addColumn<bool>("passwordStored");
-    QTest::addColumn<QStringList>("expected");
+namespace {
 
-    QTest::newRow("as add-login makes it") << false << true << true << QStringList();
-    QTest::newRow("created the obvious way")
-        << true << false << true
+// A site as add-login and install leave it: one login, caixa, that may connect.
+DeploymentFacts goodDeployment()
+{
+    DeploymentFacts facts;
+    facts.suiteRoleExists = true;
+    facts.rolePasswordStored = true;
+    facts.members.append({QStringLiteral("caixa"), true, false});
+    LoginFacts login;
+    login.name = QStringLiteral("caixa");
+    login.bindsOutOfLog = true;
+    login.settings = {{QStringLiteral("log_parameter_max_length"), QStringLiteral("0")},
+                      {QStringLiteral("jit"), QStringLiteral("off")}};
+    facts.logins.append(login);
+    facts.databaseSettings = {{QStringLiteral("log_parameter_max_length"), QStringLiteral("0")},
+                              {QStringLiteral("jit"), QStringLiteral("off")}};
+    facts.databaseGrants.append({QStringLiteral("caixa"), QStringLiteral("CONNECT"), false, true});
+    facts.databaseOwner = QStringLiteral("postgres");
+    return facts;
+}
+
+void changeDeployment(DeploymentFacts &facts, const QString &change)
+{
+    LoginFacts &login = facts.logins.first();
+    if (change == QLatin1String("obvious login")) {
+        login.inherits = true;
+        login.bindsOutOfLog = false;
+        login.settings.remove(QStringLiteral("log_parameter_max_length"));
+    } else if (change == QLatin1String("no role password")) {
+        facts.rolePasswordStored = false;
+    } else if (change == QLatin1String("no suite role")) {
+        facts = DeploymentFacts();
+    } else if (change == QLatin1String("suite role logs in")) {
+        facts.suiteRoleCanLogIn = true;
+    } else if (change == QLatin1String("suite role bypasses")) {
+        facts.suiteRoleAttributes = {QStringLiteral("BYPASSRLS")};
+    } else if (change == QLatin1String("suite role in a strong role")) {
+        facts.suiteRoleMemberships = {QStringLiteral("pg_read_all_data")};
+    } else if (change == QLatin1String("admin option")) {
+        facts.members.first().adminOption = true;
+    } else if (change == QLatin1String("group between")) {
+        facts.members.append({QStringLiteral("grupo"), false, false});
+    } else if (change == QLatin1String("strong login")) {
+        login.attributes = {QStringLiteral("SUPERUSER"), QStringLiteral("CREATEROLE")};
+    } else if (change == QLatin1String("login in a strong role")) {
+        login.strongRoles = {QStringLiteral("pg_write_server_files")};
+    } else if (change == QLatin1String("login starts as the role")) {
+        login.settings.insert(QStringLiteral("role"), QStringLiteral("kovar_user"));
+    } else if (change == QLatin1String("login logs values here")) {
+        login.settings.insert(QStringLiteral("log_parameter_max_length"), QStringLiteral("-1"));
+    } else if (change == QLatin1String("login with the error-log setting")) {
+        login.settings.insert(QStringLiteral("log_parameter_max_length_on_error"), QStringLiteral("0"));
+    } else if (change == QLatin1String("login overrides the database")) {
+        login.settings.insert(QStringLiteral("jit"), QStringLiteral("on"));
+    } else if (change == QLatin1String("connect for another role")) {
+        facts.databaseGrants.append({QStringLiteral("mallory"), QStringLiteral("CONNECT"), false, false});
+    } else if (change == QLatin1String("create for the login")) {
+        facts.databaseGrants.append({QStringLiteral("caixa"), QStringLiteral("CREATE"), false, true});
+    } else if (change == QLatin1String("temporary for the login")) {
+        facts.databaseGrants.append({QStringLiteral("caixa"), QStringLiteral("TEMPORARY"), false, true});
+    } else if (change == QLatin1String("connect to pass on")) {
+        facts.databaseGrants.first().grantable = true;
+    } else if (change == QLatin1String("database of the login")) {
+        facts.databaseOwner = QStringLiteral("caixa");
+        facts.databaseOwnedBySuite = true;
+    }
+}
+
+} // namespace
+
+void tst_ContractComparison::deploymentRules_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("expected"); // every line check prints, in order
+
+    QTest::newRow("as add-login and install make it") << QString() << QStringList();
+    QTest::newRow("login created the obvious way")
+        << QStringLiteral("obvious login")
         << QStringList{QStringLiteral("deployment: login caixa inherits kovar_user's privileges without the role password "
                                       "(./kovar admin add-login caixa ... adopts it)"),
                        QStringLiteral("deployment: login caixa lacks log_parameter_max_length = 0: its role call would "
                                       "log the role password")};
     QTest::newRow("no role password stored")
-        << false << true << false
+        << QStringLiteral("no role password")
         << QStringList{QStringLiteral("deployment: kovar.role_senha holds no role password: no login can enable kovar_user")};
+    QTest::newRow("no suite role") << QStringLiteral("no suite role")
+                                   << QStringList{QStringLiteral("deployment: the role kovar_user does not exist")};
+    QTest::newRow("kovar_user can log in")
+        << QStringLiteral("suite role logs in")
+        << QStringList{QStringLiteral("deployment: the role kovar_user can log in; it must not (alter role kovar_user nologin)")};
+    QTest::newRow("kovar_user with BYPASSRLS")
+        << QStringLiteral("suite role bypasses")
+        << QStringList{QStringLiteral("deployment: the role kovar_user has BYPASSRLS, which every session that enables it "
+                                      "would have (alter role kovar_user nobypassrls)")};
+    QTest::newRow("kovar_user a member of pg_read_all_data")
+        << QStringLiteral("suite role in a strong role")
+        << QStringList{QStringLiteral("deployment: the role kovar_user is a member of pg_read_all_data: every session that "
+                                      "enables it gets pg_read_all_data's rights (revoke pg_read_all_data from kovar_user)")};
+    QTest::newRow("ADMIN OPTION on kovar_user")
+        << QStringLiteral("admin option")
+        << QStringList{QStringLiteral("deployment: caixa holds kovar_user with ADMIN OPTION: it can give the role to any "
+                                      "role (revoke admin option for kovar_user from caixa)")};
+    QTest::newRow("a group role given kovar_user")
+        << QStringLiteral("group between")
+        << QStringList{QStringLiteral("deployment: the role grupo is a member of kovar_user but no login: whoever is given "
+                                      "grupo reaches the suite's rights (revoke kovar_user from grupo)")};
+    QTest::newRow("login with SUPERUSER and CREATEROLE")
+        << QStringLiteral("strong login")
+        << QStringList{QStringLiteral("deployment: login caixa has SUPERUSER, which a login of the suite must not have "
+                                      "(alter role caixa nosuperuser)"),
+                       QStringLiteral("deployment: login caixa has CREATEROLE, which a login of the suite must not have "
+                                      "(alter role caixa nocreaterole)")};
+    QTest::newRow("login in pg_write_server_files")
+        << QStringLiteral("login in a strong role")
+        << QStringList{QStringLiteral("deployment: login caixa is a member of pg_write_server_files, which carries rights "
+                                      "beyond the suite's (revoke pg_write_server_files from caixa)")};
+    QTest::newRow("login that starts its sessions as kovar_user")
+        << QStringLiteral("login starts as the role")
+        << QStringList{QStringLiteral("deployment: login caixa has role = kovar_user in this database, a setting the "
+                                      "contract does not give it")};
+    QTest::newRow("login whose bound values are logged here")
+        << QStringLiteral("login logs values here")
+        << QStringList{QStringLiteral("deployment: login caixa has log_parameter_max_length = -1 in this database; the "
+                                      "contract has 0")};
+    QTest::newRow("login that keeps values out of error logs too") << QStringLiteral("login with the error-log setting")
+                                                                   << QStringList();
+    QTest::newRow("login that overrides the database's setting")
+        << QStringLiteral("login overrides the database")
+        << QStringList{QStringLiteral("deployment: login caixa has jit = on in this database; the contract has off")};
+    QTest::newRow("TEMPORARY for the login") << QStringLiteral("temporary for the login") << QStringList();
+    QTest::newRow("CONNECT for a role that is no login of the suite")
+        << QStringLiteral("connect for another role")
+        << QStringList{QStringLiteral("deployment: mallory holds CONNECT on this database; only the suite's logins hold "
+                                      "privileges on it, CONNECT and TEMPORARY without grant option")};
+    QTest::newRow("CREATE for the login")
+        << QStringLiteral("create for the login")
+        << QStringList{QStringLiteral("deployment: caixa holds CREATE on this database; only the suite's logins hold "
+                                      "privileges on it, CONNECT and TEMPORARY without grant option")};
+    QTest::newRow("CONNECT the login may pass on")
+        << QStringLiteral("connect to pass on")
+        << QStringList{QStringLiteral("deployment: caixa holds CONNECT with grant option on this database; only the "
+                                      "suite's logins hold privileges on it, CONNECT and TEMPORARY without grant option")};
+    QTest::newRow("database owned by a login")
+        << QStringLiteral("database of the login")
+        << QStringList{QStringLiteral("deployment: this database belongs to caixa, a role of the suite, which may change "
+                                      "anything in it (alter database ... owner to the installing superuser)")};
 }
 
-void tst_ContractComparison::loginRules()
+void tst_ContractComparison::deploymentRules()
 {
-    QFETCH(bool, inherits);
-    QFETCH(bool, bindsOutOfLog);
-    QFETCH(bool, passwordStored);
+    QFETCH(QString, change);
     QFETCH(QStringList, expected);
 
-    RoleFacts facts;
-    facts.suiteRoleExists = true;
-    facts.rolePasswordStored = passwordStored;
-    facts.logins.append({QStringLiteral("caixa"), inherits, bindsOutOfLog});
+    DeploymentFacts facts = goodDeployment();
+    changeDeployment(facts, change);
     QStringList said;
-    for (const ContractDifference &difference : ContractComparison::checkRoles(facts))
+    for (const ContractDifference &difference : DeploymentRules::check(facts))
         said << difference.text();
     QCOMPARE(said, expected);
 }
