@@ -90,8 +90,10 @@ void RelatorioInconsistencia::buildDetail()
                                 QStringLiteral("pp") + field, QString(),
                                 QRect(column.left, memo ? 3 : 1, column.width, LineHeight - (memo ? 2 : 0)));
         item->setFieldName(field);
-        // The whole error text prints: the band grows with it.
+        // The whole error text prints: the band grows with it. Any other value ends at its
+        // column's edge instead of running over the next one.
         item->setStretches(memo);
+        item->setCutsAtEnd(!memo);
         if (field == QLatin1String("DATA"))
             item->setDisplayFormat(QStringLiteral("dd/mm/yyyy"));
     }

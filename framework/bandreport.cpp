@@ -21,13 +21,6 @@ constexpr int CheckBoxSide = 11;
 constexpr int CheckBoxGap = 4;
 constexpr int Unbounded = 1 << 20;
 
-bool isNumeric(const kovar::db::Field &field)
-{
-    using kovar::db::DataType;
-    const DataType type = field.dataType();
-    return type == DataType::Integer || type == DataType::Float || type == DataType::Numeric;
-}
-
 } // namespace
 
 struct BandReport::PageState
@@ -322,13 +315,10 @@ QString BandReport::itemText(const ReportItem &reportItem, const PageState &page
         const kovar::db::Field *field = m_dataSet->findField(reportItem.fieldName());
         if (!field)
             return QString();
-        if (reportItem.displayFormat().isEmpty() || field->isNull())
-            return field->displayText();
-        if (isNumeric(*field))
-            return kovar::ui::DisplayFormat::formatNumber(field->asFloat(), reportItem.displayFormat());
-        if (field->dataType() == kovar::db::DataType::DateTime)
-            return kovar::ui::DisplayFormat::formatDateTime(field->asDateTime(), reportItem.displayFormat());
-        return field->displayText();
+        // A value prints as the grids show it: with the item's format, else the field's, else in
+        // the session's default text (a number with its decimal separator).
+        const QString format = reportItem.displayFormat().isEmpty() ? field->displayFormat() : reportItem.displayFormat();
+        return kovar::ui::DisplayFormat::formatValue(field->value(), format);
     }
     default:
         return reportItem.caption();

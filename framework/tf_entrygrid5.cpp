@@ -21,6 +21,7 @@
 #include <platform/ui/gridcolumn.h>
 #include <platform/ui/languagedispatcher.h>
 #include <platform/ui/popupmenu.h>
+#include <platform/ui/screenreadiness.h>
 #include <platform/ui/translationtable.h>
 #include <session/tdatamodule_library.h>
 
@@ -221,8 +222,11 @@ bool TF_EntryGrid5::keyPreview() const
 void TF_EntryGrid5::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        kovar::ui::guard([this] { FormShow(); });
+    if (event->spontaneous())
+        return;
+    kovar::ui::guard([this] { FormShow(); });
+    // Whatever the show handlers read, the screen now shows it (an empty grid after a failure).
+    kovar::ui::ScreenReadiness::announce(this, m_mainTable->active() ? m_mainTable->recordCount() : 0);
 }
 
 void TF_EntryGrid5::FormShow()

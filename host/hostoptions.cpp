@@ -48,7 +48,10 @@ HostOptions::Parsed HostOptions::parse(const QStringList &arguments, HostOptions
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("save a picture of the first screen, then close it"), QStringLiteral("FILE"));
     const QCommandLineOption exportCsv(QStringLiteral("export"), QStringLiteral("write the first screen's main grid as CSV, then close it"), QStringLiteral("FILE"));
     const QCommandLineOption module(QStringLiteral("module"), QStringLiteral("the module library to load"), QStringLiteral("PATH"));
-    parser.addOptions({db, company, language, modal, modeless, screenshot, exportCsv, module});
+    const QCommandLineOption wait(QStringLiteral("wait"),
+                                  QStringLiteral("with --screenshot or --export: seconds to wait for the first screen's data (default 300)"),
+                                  QStringLiteral("SECONDS"));
+    parser.addOptions({db, company, language, modal, modeless, screenshot, exportCsv, module, wait});
 
     if (!parser.parse(arguments)) {
         text = parser.errorText();
@@ -81,6 +84,14 @@ HostOptions::Parsed HostOptions::parse(const QStringList &arguments, HostOptions
     options.screenshotFile = parser.value(screenshot);
     options.exportFile = parser.value(exportCsv);
     options.modulePath = parser.value(module);
+    if (parser.isSet(wait)) {
+        bool ok = false;
+        options.waitSeconds = parser.value(wait).toInt(&ok);
+        if (!ok || options.waitSeconds <= 0) {
+            text = QStringLiteral("--wait needs a number of seconds above 0");
+            return Parsed::Refused;
+        }
+    }
     return Parsed::Run;
 }
 

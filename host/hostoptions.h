@@ -14,6 +14,7 @@ struct HostOptions
     bool modal = true;
     QString screenshotFile;  // save a picture of the first screen, then close it
     QString exportFile;      // write the first screen's main grid as CSV, then close it
+    int waitSeconds = 300;   // how long an unattended run waits for the first screen's data
     QString modulePath;      // empty: defaultModulePath(), once the application exists
 
     bool unattended() const { return !screenshotFile.isEmpty() || !exportFile.isEmpty(); }

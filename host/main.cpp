@@ -93,7 +93,8 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<kovar::host::ScreenCatcher> catcher;
     if (options.unattended()) {
-        catcher = std::make_unique<kovar::host::ScreenCatcher>(options.screenshotFile, options.exportFile);
+        catcher = std::make_unique<kovar::host::ScreenCatcher>(options.screenshotFile, options.exportFile,
+                                                               options.waitSeconds);
         app.installEventFilter(catcher.get());
     }
 
@@ -115,6 +116,7 @@ int main(int argc, char *argv[])
             say(QStringLiteral("the module showed no screen"));
             return 3;
         }
+        catcher->noteUnfinished();
         if (!catcher->succeeded())
             return 1;
     }

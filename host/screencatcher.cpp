@@ -1,12 +1,16 @@
 #include "screencatcher.h"
 
 #include <platform/ui/csvexporter.h>
+#include <platform/ui/screenreadiness.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTimer>
 #include <QWidget>
@@ -29,36 +33,62 @@ bool isScreen(const QWidget *w)
     return w->isWindow() && (type == Qt::Window || type == Qt::Dialog);
 }
 
+// What a window says, for the log of an unattended run: its labels and text boxes.
+QString shownTexts(const QWidget *window)
+{
+    QStringList texts;
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            texts << label->text();
+    }
+    for (const QPlainTextEdit *edit : window->findChildren<QPlainTextEdit *>())
+        texts << edit->toPlainText();
+    return texts.join(QLatin1Char(' '));
+}
+
 } // namespace
 
-ScreenCatcher::ScreenCatcher(const QString &screenshotFile, const QString &exportFile, QObject *parent)
+ScreenCatcher::ScreenCatcher(const QString &screenshotFile, const QString &exportFile, int waitSeconds,
+                             QObject *parent)
     : QObject(parent)
     , m_screenshotFile(screenshotFile)
     , m_exportFile(exportFile)
 {
+    m_watchdog.setSingleShot(true);
+    m_watchdog.setInterval(waitSeconds * 1000);
+    connect(&m_watchdog, &QTimer::timeout, this, &ScreenCatcher::giveUp);
 }
 
 bool ScreenCatcher::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::Show || !watched->isWidgetType())
-        return false;
-    auto *widget = static_cast<QWidget *>(watched);
-    if (!isScreen(widget))
-        return false;
-    if (qobject_cast<QMessageBox *>(widget)) {
-        answerMessageBox(widget);
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (isScreen(widget))
+            windowShown(widget);
         return false;
     }
-    if (m_caught)
-        return false;
-    m_caught = true;
-    // The screen loads its data while it is being shown; let that and the first paint finish.
-    QPointer<QWidget> screen(widget);
-    QTimer::singleShot(50, widget, [this, screen] {
-        if (screen)
-            capture(screen);
-    });
+    if (m_waiting && watched == m_screen && kovar::ui::ScreenReadiness::isAnnouncement(watched, event))
+        capture(kovar::ui::ScreenReadiness::announcedRows(watched));
     return false;
+}
+
+void ScreenCatcher::windowShown(QWidget *window)
+{
+    if (qobject_cast<QMessageBox *>(window)) {
+        answerMessageBox(window);
+        return;
+    }
+    if (window == m_screen)
+        return;
+    if (!m_caught) {
+        m_caught = true;
+        m_waiting = true;
+        m_screen = window;
+        m_screenTitle = window->windowTitle();
+        m_watchdog.start();
+        return;
+    }
+    closeOtherWindow(window);
 }
 
 void ScreenCatcher::answerMessageBox(QWidget *widget)
@@ -76,29 +106,55 @@ void ScreenCatcher::answerMessageBox(QWidget *widget)
     });
 }
 
-void ScreenCatcher::capture(QWidget *screen)
+// A window nobody can answer in an unattended run, such as the error window: what it says goes
+// to the log, and the run fails.
+void ScreenCatcher::closeOtherWindow(QWidget *window)
 {
-    if (!m_screenshotFile.isEmpty()) {
-        if (screen->grab().save(m_screenshotFile, "PNG"))
-            note(QStringLiteral("saved a picture of \"%1\" to %2").arg(screen->windowTitle(), m_screenshotFile));
-        else {
-            note(QStringLiteral("cannot write %1").arg(m_screenshotFile));
-            m_succeeded = false;
-        }
-    }
-    if (!m_exportFile.isEmpty() && !exportGrid(screen))
-        m_succeeded = false;
-    if (auto *dialog = qobject_cast<QDialog *>(screen))
-        dialog->reject();
-    else
-        screen->close();
+    note(QStringLiteral("window \"%1\": %2").arg(window->windowTitle(), shownTexts(window).simplified()));
+    m_failed = true;
+    m_closer.close(window);
 }
 
-bool ScreenCatcher::exportGrid(QWidget *screen)
+void ScreenCatcher::capture(int rows)
 {
-    auto *grid = screen->findChild<QTableView *>();
+    m_waiting = false;
+    m_captured = true;
+    m_watchdog.stop();
+    if (!m_screenshotFile.isEmpty()) {
+        if (m_screen->grab().save(m_screenshotFile, "PNG")) {
+            note(QStringLiteral("saved a picture of \"%1\" to %2").arg(m_screenTitle, m_screenshotFile));
+        } else {
+            note(QStringLiteral("cannot write %1").arg(m_screenshotFile));
+            m_failed = true;
+        }
+    }
+    if (!m_exportFile.isEmpty() && !exportGrid(rows))
+        m_failed = true;
+    m_closer.close(m_screen);
+}
+
+void ScreenCatcher::giveUp()
+{
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    note(QStringLiteral("the screen \"%1\" did not say within %2 s that its data was loaded")
+             .arg(m_screenTitle).arg(m_watchdog.interval() / 1000));
+    m_failed = true;
+    m_closer.close(m_screen);
+}
+
+void ScreenCatcher::noteUnfinished()
+{
+    if (m_waiting)
+        note(QStringLiteral("the screen \"%1\" closed before it said that its data was loaded").arg(m_screenTitle));
+}
+
+bool ScreenCatcher::exportGrid(int rows)
+{
+    auto *grid = m_screen->findChild<QTableView *>();
     if (!grid) {
-        note(QStringLiteral("the screen \"%1\" has no grid to export").arg(screen->windowTitle()));
+        note(QStringLiteral("the screen \"%1\" has no grid to export").arg(m_screenTitle));
         return false;
     }
     try {
@@ -107,7 +163,13 @@ bool ScreenCatcher::exportGrid(QWidget *screen)
         note(QStringLiteral("cannot write %1: %2").arg(m_exportFile, QString::fromUtf8(e.what())));
         return false;
     }
-    note(QStringLiteral("wrote the grid of \"%1\" to %2").arg(screen->windowTitle(), m_exportFile));
+    const int exported = grid->model() ? grid->model()->rowCount() : 0;
+    if (exported == 0 && rows > 0) {
+        note(QStringLiteral("the grid of \"%1\" wrote no rows to %2, while the screen has %3")
+                 .arg(m_screenTitle, m_exportFile).arg(rows));
+        return false;
+    }
+    note(QStringLiteral("wrote the grid of \"%1\" (%2 rows) to %3").arg(m_screenTitle).arg(exported).arg(m_exportFile));
     return true;
 }
 

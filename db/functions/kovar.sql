@@ -98,15 +98,20 @@ end;
 $$;
 
 -- The text a user should read for a raw error message of the server or of the connection.
--- Messages of the common failures are recognised by their wording (the server's messages are
--- in English on this installation) and by their SQLSTATE when the caller's text carries it;
--- any other message comes back unchanged.
+-- The module hands over its whole report of a failure: the server's message, then the lines
+-- "DETAIL: ", "HINT: ", "SQLSTATE: " and "STATEMENT: " of the parts it has, the failed statement
+-- last (over as many lines as it takes). The detail, the SQLSTATE and the statement are technical
+-- information, which the error window keeps for "Copiar informações técnicas"; the user reads the
+-- translation of a common failure, or else the server's message alone. Common failures are
+-- recognised by their wording (the server's messages are in English on this installation, and the
+-- keys are named in the detail) and by their SQLSTATE; never by the statement, whose text may hold
+-- any words.
 create function kovar.pkg_erro_mensagem_erro(p_mensagem text) returns text
 language plpgsql immutable
 as $$
 declare
-  m       text := p_mensagem;
-  estado  text := substring(p_mensagem from 'SQLSTATE\W*([0-9A-Z]{5})');
+  m       text := split_part(p_mensagem, E'\nSTATEMENT: ', 1);
+  estado  text := substring(m from 'SQLSTATE\W*([0-9A-Z]{5})');
   nome    text[];
 begin
   if m is null then
@@ -164,6 +169,6 @@ begin
            || coalesce(' (máximo de ' || nome[1] || ' caracteres)', '') || '. Verifique!';
   end if;
 
-  return m;
+  return split_part(split_part(split_part(m, E'\nDETAIL: ', 1), E'\nHINT: ', 1), E'\nSQLSTATE: ', 1);
 end;
 $$;

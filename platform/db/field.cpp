@@ -1,6 +1,7 @@
 #include "field.h"
 
 #include "dberror.h"
+#include "numbertext.h"
 #include "query.h"
 #include "querydata_p.h"
 #include "valueconvert.h"
@@ -125,6 +126,11 @@ QByteArray Field::asBytes() const
 
 namespace {
 
+bool holdsFractions(DataType type)
+{
+    return type == DataType::Float || type == DataType::Numeric;
+}
+
 // "#,##0.00"-style formats: digits after the point give the decimals, a comma asks for
 // thousands separators; Brazilian separators, as the screens show numbers.
 QString formatNumber(double value, const QString &format)
@@ -150,7 +156,7 @@ QString Field::displayText() const
     if (v.isNull())
         return QString();
     if (m_displayFormat.isEmpty())
-        return textOf(v);
+        return holdsFractions(m_type) ? NumberText::general(floatOf(v)) : textOf(v);
     switch (m_type) {
     case DataType::Float: case DataType::Numeric: case DataType::Integer:
         return formatNumber(floatOf(v), m_displayFormat);

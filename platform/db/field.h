@@ -44,7 +44,8 @@ public:
     QDate asDate() const;
     QDateTime asDateTime() const;
     QByteArray asBytes() const;
-    // The value formatted with the display format ("dd/MM/yyyy", "#,##0.00", ...), for controls.
+    // The value formatted with the display format ("dd/MM/yyyy", "#,##0.00", ...), for controls;
+    // without one, a number with the session's decimal separator (NumberText).
     QString displayText() const;
 
     // Setters require the dataset in edit or insert state (DbError otherwise); the value is

@@ -210,10 +210,7 @@ QString DisplayFormat::formatDateTime(const QDateTime &value, const QString &for
 
 QString DisplayFormat::generalNumber(double value)
 {
-    QString text = QString::number(value, 'g', 15);
-    if (text.contains(QLatin1Char('e')))
-        text = QString::number(value, 'f', 6);
-    return text.replace(QLatin1Char('.'), decimalSeparator());
+    return db::NumberText::general(value);
 }
 
 bool DisplayFormat::parseNumber(const QString &text, double *value)

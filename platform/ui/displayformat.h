@@ -1,5 +1,7 @@
 #pragma once
 
+#include <platform/db/numbertext.h>
+
 #include <QChar>
 #include <QDateTime>
 #include <QString>
@@ -11,7 +13,7 @@ namespace kovar::ui {
 // display formats. Numbers: sections "positive;negative;zero", '0' and '#' digit placeholders,
 // ',' for thousand separators, '.' for the decimal point, anything else (or quoted) literal, as
 // in " ,0.00;- ,0.00" or "Total:,0". Dates: d, dd, m, mm, yy, yyyy, h, hh, n/nn (minutes; m after
-// h also means minutes), s, ss, in any case. Shown numbers use the Brazilian separators.
+// h also means minutes), s, ss, in any case. Shown numbers use the session's separators.
 class DisplayFormat
 {
 public:
@@ -26,8 +28,8 @@ public:
     // text is not a number.
     static bool parseNumber(const QString &text, double *value);
 
-    static QChar decimalSeparator() { return QLatin1Char(','); }
-    static QChar thousandSeparator() { return QLatin1Char('.'); }
+    static QChar decimalSeparator() { return db::NumberText::decimalSeparator(); }
+    static QChar thousandSeparator() { return db::NumberText::thousandSeparator(); }
 };
 
 } // namespace kovar::ui

@@ -71,6 +71,8 @@ ReportItem *value(ReportBand *band, const QString &field, double left, double to
                            points);
     item->setFieldName(field);
     item->setAlignment(alignment);
+    // A value longer than its room ends at its column's edge instead of running over the next.
+    item->setCutsAtEnd(true);
     return item;
 }
 
@@ -187,11 +189,21 @@ void RelatorioFechamento::buildDetail()
 
 void RelatorioFechamento::buildStockBox()
 {
+    // Two columns of captions and right-aligned figures; each caption ends before its figures'
+    // column begins, the longest ("Solicitações Pendentes") included.
+    constexpr double StockCaptionLeft = 13.0;
+    constexpr double StockFigureLeft = 26.0;
+    constexpr double StockFigureWidth = 14.5;
+    constexpr double ConsumptionCaptionLeft = 42.0;
+    constexpr double ConsumptionFigureLeft = 72.5;
+    constexpr double ConsumptionFigureWidth = 10.0;
     ReportBand *d = m_detail;
     add(d, ReportItem::Kind::Shape, QStringLiteral("ppQuadroEstoque"), 11.6, 10.6, 83.1 - 11.6, 31.0, 0);
-    label(d, QStringLiteral("ppTituloEstoque"), QStringLiteral("Estoque"), 13.0, 11.2, 30.0)->setBold(true);
-    label(d, QStringLiteral("ppSubtituloEstoque"), QStringLiteral("Estoque"), 13.0, 16.6, 30.0)->setUnderline(true);
-    label(d, QStringLiteral("ppSubtituloConsumo"), QStringLiteral("Consumo"), 45.5, 16.6, 30.0)->setUnderline(true);
+    label(d, QStringLiteral("ppTituloEstoque"), QStringLiteral("Estoque"), StockCaptionLeft, 11.2, 30.0)->setBold(true);
+    label(d, QStringLiteral("ppSubtituloEstoque"), QStringLiteral("Estoque"), StockCaptionLeft, 16.6, 27.0)
+        ->setUnderline(true);
+    label(d, QStringLiteral("ppSubtituloConsumo"), QStringLiteral("Consumo"), ConsumptionCaptionLeft, 16.6, 30.0)
+        ->setUnderline(true);
     struct Figure
     {
         const char *caption;
@@ -204,11 +216,14 @@ void RelatorioFechamento::buildStockBox()
     for (int i = 0; i < 3; ++i) {
         const double top = 22.0 + i * 5.6;
         label(d, QStringLiteral("ppLabel") + QString::fromLatin1(stock[i].field), QString::fromUtf8(stock[i].caption),
-              13.0, top, 14.0);
-        value(d, QString::fromLatin1(stock[i].field), 27.0, top, 16.0, SmallPoints, Qt::AlignRight);
+              StockCaptionLeft, top, StockFigureLeft - StockCaptionLeft - 0.5);
+        value(d, QString::fromLatin1(stock[i].field), StockFigureLeft, top, StockFigureWidth, SmallPoints,
+              Qt::AlignRight);
         label(d, QStringLiteral("ppLabel") + QString::fromLatin1(consumption[i].field),
-              QString::fromUtf8(consumption[i].caption), 45.5, top, 32.0);
-        value(d, QString::fromLatin1(consumption[i].field), 69.5, top, 12.5, SmallPoints, Qt::AlignRight);
+              QString::fromUtf8(consumption[i].caption), ConsumptionCaptionLeft, top,
+              ConsumptionFigureLeft - ConsumptionCaptionLeft - 0.5);
+        value(d, QString::fromLatin1(consumption[i].field), ConsumptionFigureLeft, top, ConsumptionFigureWidth,
+              SmallPoints, Qt::AlignRight);
     }
 }
 

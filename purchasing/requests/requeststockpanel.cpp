@@ -49,7 +49,7 @@ QLabel *figure(QWidget *parent, int i, int x, int row)
     auto *caption = new QLabel(Captions[i], parent);
     caption->setObjectName(QStringLiteral("lbl") + Names[i].mid(2));
     caption->setGeometry(x, 36 + row * 24, 130, 16);
-    auto *value = new QLabel(QStringLiteral("0.00"), parent);
+    auto *value = new QLabel(StockFigures::format(0), parent);
     value->setObjectName(Names[i]);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value->setFrameShape(QFrame::StyledPanel);
@@ -88,7 +88,7 @@ void RequestStockPanel::MostraEstoque(double codigoMaterial)
 {
     if (codigoMaterial <= 0) {
         for (QLabel *text : m_stockTexts)
-            text->setText(QStringLiteral("0.00"));
+            text->setText(StockFigures::format(0));
     } else {
         StockFigures::Request request;
         request.codigoMaterial = qint64(codigoMaterial);

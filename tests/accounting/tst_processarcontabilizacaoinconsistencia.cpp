@@ -1,4 +1,5 @@
 #include <accounting/inconsistencyscreenlauncher.h>
+#include <accounting/relatorioinconsistencia.h>
 #include <accounting/tf_processarcontabilizacaoinconsistencia.h>
 
 #include <platform/db/database.h>
@@ -16,6 +17,7 @@
 
 #include <tests/framework/modalscript.h>
 #include <tests/session/hostconnection.h>
+#include <tests/support/pdfwords.h>
 
 #include <QDialog>
 #include <QProcess>
@@ -56,6 +58,8 @@ private slots:
     void accountingErrorOpensTheList_data();
     void accountingErrorOpensTheList();
     void printedReport();
+    void printedValuesEndAtTheirColumn_data();
+    void printedValuesEndAtTheirColumn();
     void failedPostingShowsWhatItRecorded_data();
     void failedPostingShowsWhatItRecorded();
 
@@ -235,6 +239,59 @@ void tst_ProcessarContabilizacaoInconsistencia::printedReport()
         // The whole error text, past the 250 characters of the grid.
         QVERIFY2(text.contains(QStringLiteral("FIM DO TEXTO %1").arg(i)), qPrintable(text));
     }
+}
+
+void tst_ProcessarContabilizacaoInconsistencia::printedValuesEndAtTheirColumn_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("beginning");
+    QTest::addColumn<int>("columnEnd"); // report units (1/96 inch) from the band's left edge
+    QTest::newRow("document ends before the description")
+        << "documento" << "'DOCUMENTO-FISCAL-000000000123456'" << "DOCUMENTO" << 428;
+    QTest::newRow("kind ends before the document") << "especie" << "'NOTA-FISCAL-DE-SERVICO'" << "NOTA" << 312;
+    QTest::newRow("key ends before the kind") << "chave" << "123456789012345" << "1234" << 206;
+}
+
+// A value longer than its column ends at the column's edge, cut, instead of printing over the
+// next column.
+void tst_ProcessarContabilizacaoInconsistencia::printedValuesEndAtTheirColumn()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(QString, beginning);
+    QFETCH(int, columnEnd);
+    QMap<QString, QString> columns{{QStringLiteral("codigo_empresa"), QStringLiteral("1")},
+                                   {QStringLiteral("data"), QStringLiteral("timestamp '2026-03-01 10:00:00'")},
+                                   {QStringLiteral("chave"), QStringLiteral("7001")},
+                                   {QStringLiteral("especie"), QStringLiteral("'NF'")},
+                                   {QStringLiteral("documento"), QStringLiteral("'DOC-7001'")},
+                                   {QStringLiteral("descricao_erro"), QStringLiteral("'Conta sem centro de custo'")}};
+    columns[column] = value;
+    QStringList selected;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+        selected << it.value() + QStringLiteral(" as ") + it.key();
+    kovar::db::Query data(QStringLiteral("Data_Base"));
+    data.setSql(QStringLiteral("select ") + selected.join(QStringLiteral(", ")));
+    data.open();
+    kovar::accounting::RelatorioInconsistencia report;
+    report.setDataSet(&data);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("inconsistencias.pdf"));
+    report.writePdf(file);
+
+    const double columnEndPoints = kovar::test::PdfWords::points(6.35) + columnEnd * 72.0 / 96.0;
+    bool found = false;
+    for (const kovar::test::PdfWords::Word &word : kovar::test::PdfWords(file).words()) {
+        if (!word.text.startsWith(beginning))
+            continue;
+        found = true;
+        QVERIFY2(word.text.endsWith(QChar(0x2026)), qPrintable(word.text));
+        QVERIFY2(word.box.right() <= columnEndPoints + 0.5,
+                 qPrintable(QStringLiteral("%1 ends at %2 pt, its column at %3 pt")
+                                .arg(word.text).arg(word.box.right()).arg(columnEndPoints)));
+    }
+    QVERIFY2(found, qPrintable(beginning));
 }
 
 void tst_ProcessarContabilizacaoInconsistencia::failedPostingShowsWhatItRecorded_data()

@@ -19,6 +19,8 @@ private slots:
     void translatesLostConnection();
     void otherMessagesComeBackUnchanged_data();
     void otherMessagesComeBackUnchanged();
+    void technicalPartsStayOutOfTheShownText_data();
+    void technicalPartsStayOutOfTheShownText();
     void constraintsRejectCorruptRecords_data();
     void constraintsRejectCorruptRecords();
 };
@@ -122,6 +124,48 @@ void tst_MensagemErro::otherMessagesComeBackUnchanged()
     const QVariant translated = joao.value(kTranslate, {raw});
     QCOMPARE(translated.isValid(), !raw.isNull());
     QCOMPARE(translated.toString(), raw);
+}
+
+// The module hands over its whole report of a failure, with the lines "DETAIL: ", "HINT: ",
+// "SQLSTATE: " and "STATEMENT: " of the parts it has. The user reads the message (or the
+// translation of a common failure); the rest is for "Copiar informações técnicas" only.
+void tst_MensagemErro::technicalPartsStayOutOfTheShownText_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("unknown failure of an insert: its message only")
+        << "division by zero\nSQLSTATE: 22012\nSTATEMENT: INSERT INTO kovar_mat.solicitacao_compra (quantidade)\n"
+           "VALUES (1 / 0)"
+        << "division by zero";
+    QTest::newRow("record changed by another user: the message without the update")
+        << "Registro alterado ou excluído por outro usuário (Record changed or deleted by another user)\n"
+           "SQLSTATE: KV001\nSTATEMENT: UPDATE kovar_mat.solicitacao_lote SET descricao = :descricao\n"
+           "WHERE id_solicitacao_lote = :old_id_solicitacao_lote"
+        << "Registro alterado ou excluído por outro usuário (Record changed or deleted by another user)";
+    QTest::newRow("rule's refusal: detail and hint stay technical")
+        << "Lote fechado não aceita solicitações\nDETAIL: lote 12\nsegunda linha\nHINT: reabra o lote\n"
+           "SQLSTATE: P0001\nSTATEMENT: select 1"
+        << "Lote fechado não aceita solicitações";
+    QTest::newRow("words of the statement never choose a translation")
+        << "division by zero\nSQLSTATE: 22012\nSTATEMENT: select 'permission denied for table material',"
+           " 'duplicate key value violates unique constraint', 1 / 0"
+        << "division by zero";
+    QTest::newRow("SQLSTATE in the statement only is not the failure's")
+        << "division by zero\nSTATEMENT: select 'SQLSTATE: 23505' where 1 / 0 = 1"
+        << "division by zero";
+    QTest::newRow("common failure translated, its statement left out")
+        << "null value in column \"codigo_funcionario\" of relation \"solicitacao_compra\" violates not-null constraint\n"
+           "DETAIL: Failing row contains (2024, 1).\nSQLSTATE: 23502\nSTATEMENT: UPDATE kovar_mat.solicitacao_compra\n"
+           "SET codigo_funcionario = NULL"
+        << "Campo de preenchimento obrigatório não informado: CODIGO_FUNCIONARIO.";
+}
+
+void tst_MensagemErro::technicalPartsStayOutOfTheShownText()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, shown);
+    const DbSession joao = DbSession::login(QStringLiteral("joao"));
+    QCOMPARE(joao.value(kTranslate, {raw}).toString(), shown);
 }
 
 void tst_MensagemErro::constraintsRejectCorruptRecords_data()

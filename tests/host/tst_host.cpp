@@ -1,10 +1,15 @@
 #include <tests/session/hostconnection.h>
 #include <tests/support/testdatabase.h>
+#include <tools/delayproxy/delayingproxy.h>
+#include <tools/delayproxy/proxiedconninfo.h>
 
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <chrono>
+#include <memory>
 
 class tst_Host : public QObject
 {
@@ -22,6 +27,10 @@ private slots:
     void noScreenDoesNotHang();
     void realModuleRuns();
     void realModuleExportsItsGridModeless();
+    void slowServerCapturesTheLoadedScreen_data();
+    void slowServerCapturesTheLoadedScreen();
+    void faultyScreenFailsWithoutHanging_data();
+    void faultyScreenFailsWithoutHanging();
     void badInput_data();
     void badInput();
     void helpAndUsageNeedNoDisplay_data();
@@ -35,6 +44,10 @@ private:
         QStringList log;
     };
     Run runHost(const QStringList &arguments, const QProcessEnvironment &extra = {}, const char *module = KOVAR_FAKE_MODULE_PATH);
+    // The test database through a delaying proxy on the loopback: a server far away.
+    QString slowConninfo();
+
+    std::unique_ptr<kovar::delayproxy::DelayingProxy> m_slowServer;
 
     QTemporaryDir m_dir;
     QString m_logFile;
@@ -182,6 +195,102 @@ void tst_Host::realModuleExportsItsGridModeless()
     QVERIFY(lines.first().endsWith(QLatin1String(",Cor")));
 }
 
+namespace {
+
+// Each way, so that every statement costs more than a screen's first paint takes.
+constexpr std::chrono::milliseconds SlowServerDelay(60);
+
+} // namespace
+
+QString tst_Host::slowConninfo()
+{
+    using kovar::delayproxy::ProxiedConninfo;
+    const QString conninfo = kovar::test::TestDatabase::instance().conninfo();
+    if (!m_slowServer) {
+        m_slowServer = std::make_unique<kovar::delayproxy::DelayingProxy>(ProxiedConninfo::targetOf(conninfo),
+                                                                          SlowServerDelay);
+    }
+    return ProxiedConninfo::through(conninfo, m_slowServer->port());
+}
+
+void tst_Host::slowServerCapturesTheLoadedScreen_data()
+{
+    QTest::addColumn<bool>("realModule");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("real module, modal, export") << true << "--modal" << "--export";
+    QTest::newRow("real module, modeless, export") << true << "--modeless" << "--export";
+    QTest::newRow("real module, modal, picture") << true << "--modal" << "--screenshot";
+    QTest::newRow("test screen, modal, export") << false << "--modal" << "--export";
+    QTest::newRow("test screen, modeless, picture") << false << "--modeless" << "--screenshot";
+}
+
+// Through a server 60 ms away each way, the screen's statements take longer than its first paint:
+// the picture and the export wait until the screen says its rows are loaded, and the run ends.
+void tst_Host::slowServerCapturesTheLoadedScreen()
+{
+    QFETCH(bool, realModule);
+    QFETCH(QString, mode);
+    QFETCH(QString, action);
+    const QString file = m_dir.filePath(action == QLatin1String("--export") ? QStringLiteral("slow.csv")
+                                                                           : QStringLiteral("slow.png"));
+    QFile::remove(file);
+    const QString conninfo = slowConninfo();
+    const qint64 tripsBefore = m_slowServer->roundTrips();
+    const Run run = runHost({QStringLiteral("--db"), conninfo, mode, action, file}, {},
+                            realModule ? KOVAR_REAL_MODULE_PATH : KOVAR_FAKE_MODULE_PATH);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QVERIFY2(m_slowServer->roundTrips() > tripsBefore, "the host did not go through the slow server");
+    if (action == QLatin1String("--screenshot")) {
+        QVERIFY(!QImage(file).isNull());
+        return;
+    }
+    QFile csv(file);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (realModule) {
+        // The demo lots of the browser's period, not the title line alone.
+        QVERIFY2(lines.size() > 1, qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY2(run.errors.contains(QStringLiteral("(%1 rows)").arg(lines.size() - 1)), qPrintable(run.errors));
+    } else {
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[1].startsWith(QStringLiteral("1,\"Parafuso, sextavado\",")), qPrintable(lines[1]));
+        QVERIFY2(lines[2].startsWith(QStringLiteral("2,Porca,")), qPrintable(lines[2]));
+    }
+}
+
+void tst_Host::faultyScreenFailsWithoutHanging_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("screen that never says it is loaded, modal")
+        << "KOVAR_FAKE_MODULE_SILENT" << "--modal" << "did not say within 1 s that its data was loaded";
+    QTest::newRow("screen that never says it is loaded, modeless")
+        << "KOVAR_FAKE_MODULE_SILENT" << "--modeless" << "did not say within 1 s that its data was loaded";
+    QTest::newRow("export without rows of a screen that has rows")
+        << "KOVAR_FAKE_MODULE_EMPTY_GRID" << "--modal" << "wrote no rows to";
+    QTest::newRow("error window while the screen loads")
+        << "KOVAR_FAKE_MODULE_ERROR_WINDOW" << "--modal" << "window \"Mensagem\": Falha ao ler a tela de teste";
+}
+
+// A screen that goes wrong ends an unattended run with a failure and says why, never a wait
+// for a person who is not there.
+void tst_Host::faultyScreenFailsWithoutHanging()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, mode);
+    QFETCH(QString, error);
+    QProcessEnvironment env;
+    env.insert(fault, QStringLiteral("1"));
+    const Run run = runHost({mode, QStringLiteral("--wait"), QStringLiteral("1"), QStringLiteral("--export"),
+                             m_dir.filePath(QStringLiteral("faulty.csv"))}, env);
+    QVERIFY2(run.exitCode == 1, qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(run.errors)));
+    QVERIFY2(run.errors.contains(error), qPrintable(run.errors));
+    QVERIFY(run.log.contains(QStringLiteral("closed")));
+    QVERIFY(run.log.contains(QStringLiteral("LibExit connection=open")));
+}
+
 void tst_Host::badInput_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -193,6 +302,7 @@ void tst_Host::badInput_data()
     QTest::newRow("database that does not exist") << QStringList{"--db", "dbname=nao_existe_kovar"} << "-" << 1 << "cannot connect";
     QTest::newRow("wrong role password") << QStringList{} << "errada" << 1 << "senha inválida";
     QTest::newRow("module that does not exist") << QStringList{"--module", "/nao/existe.so"} << "-" << 1 << "existe.so";
+    QTest::newRow("wait that is no number of seconds") << QStringList{"--wait", "0"} << "-" << 2 << "--wait";
 }
 
 void tst_Host::badInput()

@@ -398,9 +398,11 @@ void tst_Detalhe_Solicitacao_Compra_Usuario::stockPanel()
         QCOMPARE(child<QToolButton>(e, "B_SolicitacoesPendentes")->isVisible(), otherPending);
         if (material == EditorFixture::ServiceMaterial)
             QCOMPARE(child<QLabel>(e, "stConsumoAtual")->text(), QStringLiteral("0,00"));
-        // No material: every figure reads 0.00 and the button goes.
+        // No material: every figure reads zero with the session's decimal separator, as the
+        // figures of a material do, and the button goes.
         e.MostraEstoque(0);
-        QCOMPARE(child<QLabel>(e, "stPrecoUltimaCompra")->text(), QStringLiteral("0.00"));
+        for (const char *figure : {"stEstoqueInicial", "stSolicitacoesPendentes", "stPrecoUltimaCompra"})
+            QCOMPARE(child<QLabel>(e, figure)->text(), QStringLiteral("0,00"));
         QVERIFY(!child<QToolButton>(e, "B_SolicitacoesPendentes")->isVisible());
     });
 }

@@ -50,6 +50,7 @@ private slots:
     void lostSessionPropagatesWithoutTheWindow();
     void realViolationReachesTheUserTranslated_data();
     void realViolationReachesTheUserTranslated();
+    void unknownFailureShowsItsMessageWithoutTheStatement();
 
 private:
     // Runs `whileShown` once the window is up (it must close it), and records whether it showed.
@@ -334,6 +335,34 @@ void tst_TF_Erro::realViolationReachesTheUserTranslated()
     QVERIFY2(technical.contains(QStringLiteral("DETAIL: Key (")), qPrintable(technical));
     QVERIFY2(technical.contains(QStringLiteral("SQLSTATE: ") + sqlState), qPrintable(technical));
     QVERIFY2(technical.contains(QStringLiteral("STATEMENT: ") + statement), qPrintable(technical));
+}
+
+// A failure the translation does not know: the window shows the server's message, and the
+// statement with its SQLSTATE only travel in the copied technical information.
+void tst_TF_Erro::unknownFailureShowsItsMessageWithoutTheStatement()
+{
+    const QString statement = QStringLiteral(
+        "INSERT INTO kovar_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, data_solicitacao, descricao)\n"
+        "VALUES (1 / 0, 1, localtimestamp, 'x')");
+    kovar::ui::setUnhandledExceptionHandler([](const QString &message) { F_Erro->Translate(nullptr, message); });
+    QString memoText;
+    QString copied;
+    QTimer::singleShot(0, F_Erro, [&] {
+        memoText = memo()->toPlainText();
+        F_Erro->findChild<QAction *>(QStringLiteral("Copiarinformaestcnicas1"))->trigger();
+        copied = m_clipboard;
+        F_Erro->reject();
+    });
+    kovar::ui::guard([&] {
+        kovar::db::Query q(QStringLiteral("Data_Base"));
+        q.setSql(statement);
+        q.execSql();
+    });
+    kovar::ui::setUnhandledExceptionHandler({});
+    QCOMPARE(memoText, QStringLiteral("division by zero"));
+    QVERIFY2(copied.startsWith(QStringLiteral("****** Mensagem Exibida ******\r\ndivision by zero\r\n")), qPrintable(copied));
+    QVERIFY2(copied.contains(QStringLiteral("SQLSTATE: 22012")), qPrintable(copied));
+    QVERIFY2(copied.contains(QStringLiteral("STATEMENT: INSERT INTO kovar_mat.solicitacao_lote")), qPrintable(copied));
 }
 
 QTEST_MAIN(tst_TF_Erro)

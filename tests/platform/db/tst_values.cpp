@@ -374,7 +374,9 @@ void TestValues::displayFormats_data()
     QTest::newRow("integer as whole") << "42" << "#,##0" << "42";
     QTest::newRow("date") << "date '2024-03-01'" << "dd/MM/yyyy" << "01/03/2024";
     QTest::newRow("null shows nothing") << "null::numeric" << "#,##0.00" << "";
-    QTest::newRow("no format") << "2.5::numeric" << "" << "2.5";
+    QTest::newRow("no format: the session's decimal separator") << "2.5::numeric" << "" << "2,5";
+    QTest::newRow("float without a format") << "13.5::float8" << "" << "13,5";
+    QTest::newRow("integer without a format") << "1250" << "" << "1250";
 }
 
 void TestValues::displayFormats()
