@@ -309,8 +309,12 @@ void tst_SolicitacaoCompraLote::materialsOneOnEachLine()
     const int big = rowOf(*screen, LotFixture::BigLot);
     QVERIFY(big >= 0);
     const QStringList lines = grid->model()->index(big, materials).data().toString().split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), LotFixture::requestsOf(LotFixture::BigLot).size());
-    for (const QString &line : lines)
+    // In request-number order, the material of an even number first; the list is cut at the
+    // statement's 2000 characters, which may break its last line off.
+    QVERIFY(lines.size() > kovar::ui::MultiLineCell::MaxLines);
+    QCOMPARE(lines.at(0), QStringLiteral("910001-PARAFUSO SEXTAVADO ZINCADO M8;"));
+    QCOMPARE(lines.at(1), QStringLiteral("910002-PORCA;"));
+    for (const QString &line : lines.first(lines.size() - 1))
         QVERIFY2(QRegularExpression(QStringLiteral("^91000[12]-(PARAFUSO SEXTAVADO ZINCADO M8|PORCA);$")).match(line).hasMatch(),
                  qPrintable(line));
     QCOMPARE(grid->model()->index(big, materials).data(Qt::ToolTipRole).toString(), lines.join(QLatin1Char('\n')));
