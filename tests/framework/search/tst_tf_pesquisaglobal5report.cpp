@@ -269,7 +269,9 @@ void tst_TF_PesquisaGlobal5Report::columnWidthsFollowTheColumnCount()
                 const int total = std::accumulate(w.columns.cbegin(), w.columns.cend(), 0);
                 if (fitToContent && w.columns != w.content)
                     problems << QStringLiteral("widths %1 for contents %2").arg(toText(w.columns), toText(w.content));
-                if (!fitToContent && total != w.viewport)
+                // Shared: the columns fill the grid in equal parts.
+                const auto [narrowest, widest] = std::minmax_element(w.columns.cbegin(), w.columns.cend());
+                if (!fitToContent && (total != w.viewport || *widest - *narrowest > 1))
                     problems << QStringLiteral("widths %1 in a grid %2 wide").arg(toText(w.columns)).arg(w.viewport);
             }
         });
