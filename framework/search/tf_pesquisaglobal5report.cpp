@@ -253,9 +253,12 @@ void TF_PesquisaGlobal5Report::fitColumns()
     // The columns listed are those the grid shows (the mark column among them with multiple
     // selection): up to three share the grid's width; more each take the width of their content,
     // and the user can widen any.
+    // Read from the grid's own columns: the grid still stands when its model resets while the
+    // dialog is being destroyed.
+    const QList<ui::GridColumn *> columns = m_cxGrid->gridColumns();
     int listed = 0;
-    for (int i = 0; i < ActiveGridColumn; ++i)
-        listed += m_columnsOfGrid.at(i)->isVisible() ? 1 : 0;
+    for (int i = 0; i < ActiveGridColumn && i < columns.size(); ++i)
+        listed += columns.at(i)->isVisible() ? 1 : 0;
     QHeaderView *header = m_cxGrid->horizontalHeader();
     if (listed <= 3) {
         header->setSectionResizeMode(QHeaderView::Stretch);
