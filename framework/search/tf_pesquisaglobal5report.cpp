@@ -87,11 +87,9 @@ void TF_PesquisaGlobal5Report::addGridColumns()
     mark->setReadOnly(false);
     m_columnsOfGrid << mark;
     for (int i = 2; i <= 10; ++i) {
-        // Each data column is sized from the field Open binds to it.
-        ui::GridColumn *column = m_cxGrid->addColumn(QStringLiteral("cxGrid1DBTableView1Column%1").arg(i),
-                                                     QString(), QString(), 0);
-        column->setSizedFromField(true);
-        m_columnsOfGrid << column;
+        // Width 0: the widths follow the grid or the contents, as fitColumns decides.
+        m_columnsOfGrid << m_cxGrid->addColumn(QStringLiteral("cxGrid1DBTableView1Column%1").arg(i), QString(),
+                                               QString(), 0);
     }
     ui::GridColumn *active = m_cxGrid->addColumn(QStringLiteral("grdAtivo"), QString(), QString(), 0);
     active->setVisible(false);
@@ -252,9 +250,22 @@ void TF_PesquisaGlobal5Report::bindColumns()
 
 void TF_PesquisaGlobal5Report::fitColumns()
 {
-    // Every data column starts as wide as its field and values ask, and the last text column
-    // takes what the grid has left, so a few columns still fill the grid; the user can widen any.
-    m_cxGrid->fitColumnsToFields();
+    // The columns listed are those the grid shows (the mark column among them with multiple
+    // selection): up to three share the grid's width; more each take the width of their content,
+    // and the user can widen any.
+    // Read from the grid's own columns: the grid still stands when its model resets while the
+    // dialog is being destroyed.
+    const QList<ui::GridColumn *> columns = m_cxGrid->gridColumns();
+    int listed = 0;
+    for (int i = 0; i < ActiveGridColumn && i < columns.size(); ++i)
+        listed += columns.at(i)->isVisible() ? 1 : 0;
+    QHeaderView *header = m_cxGrid->horizontalHeader();
+    if (listed <= 3) {
+        header->setSectionResizeMode(QHeaderView::Stretch);
+        return;
+    }
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    m_cxGrid->resizeColumnsToContents();
     if (m_cxGrid->columnWidth(1) < FirstDataColumnMinWidth)
         m_cxGrid->setColumnWidth(1, FirstDataColumnMinWidth);
 }

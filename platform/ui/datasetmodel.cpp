@@ -4,6 +4,7 @@
 #include "exceptionguard.h"
 #include "fieldvalue.h"
 #include "gridcolumn.h"
+#include "multilinecell.h"
 
 #include <platform/db/datasource.h>
 #include <platform/db/field.h>
@@ -247,11 +248,16 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     const GridColumn *col = m_columns.at(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return col->isCheckBox() ? QVariant() : QVariant(displayText(index.row(), index.column()));
+        if (col->isCheckBox())
+            return QVariant();
+        if (col->isMultiLine())
+            return MultiLineCell::shown(displayText(index.row(), index.column()));
+        return displayText(index.row(), index.column());
     case Qt::EditRole:
         return editText(rawValue(index.row(), index.column()));
     case Qt::ToolTipRole:
-        return col->isMultiLine() ? QVariant(displayText(index.row(), index.column())) : QVariant();
+        return col->isMultiLine() ? QVariant(MultiLineCell::shown(displayText(index.row(), index.column())))
+                                  : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(col->alignment());
     case Qt::CheckStateRole:

@@ -11,6 +11,7 @@
 #include "gridcolumn.h"
 #include "gridfooter.h"
 #include "gridlinestyle.h"
+#include "multilinecell.h"
 
 #include <platform/db/datasource.h>
 #include <platform/db/field.h>
@@ -48,8 +49,8 @@ Grid::Grid(QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAlternatingRowColors(true);
-    // One line a row: a value that does not fit its column ends in an ellipsis and shows whole in
-    // its tooltip.
+    // One line a row (a multi-line column's list aside, see fitRowHeights): a value that does not
+    // fit its column ends in an ellipsis and shows whole in its tooltip.
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
     setTabKeyNavigation(true);
@@ -63,8 +64,16 @@ Grid::Grid(QWidget *parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
         fitColumnsToFields();
+        fitRowHeights();
         followDataSet(m_model->currentRow());
     });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { fitRowHeights(first, last); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    fitRowHeights(topLeft.row(), bottomRight.row());
+            });
     connect(m_header, &QHeaderView::sectionClicked, this, &Grid::onHeaderClicked);
     connect(m_header, &QHeaderView::sectionResized, this,
             [this](int logicalIndex, int, int newSize) { onSectionResized(logicalIndex, newSize); });
@@ -91,7 +100,11 @@ GridColumn *Grid::addColumn(const QString &name, const QString &caption, const Q
     auto *column = new GridColumn(name, caption, fieldName, width, this);
     column->setBand(band);
     m_columns << column;
-    connect(column, &GridColumn::changed, this, [this, column] { applyColumn(int(m_columns.indexOf(column))); });
+    connect(column, &GridColumn::changed, this, [this, column] {
+        applyColumn(int(m_columns.indexOf(column)));
+        if (column->isMultiLine() || m_tallRows)
+            fitRowHeights();
+    });
     m_model->setColumns(m_columns);
     return column;
 }
@@ -153,9 +166,10 @@ void Grid::setGridStyle(const GridStyle &style)
         m_lineStyle->setParent(this);
         setStyle(m_lineStyle);
     }
-    verticalHeader()->setDefaultSectionSize(QFontMetrics(style.contentFont).height() + 6);
+    verticalHeader()->setDefaultSectionSize(MultiLineCell::rowHeight(1, QFontMetrics(style.contentFont)));
     m_header->setGridStyle(style);
     m_footer->setGridStyle(style);
+    fitRowHeights();
     updateGeometries();
 }
 
@@ -252,6 +266,34 @@ void Grid::fillWithLastTextColumn()
         setWidthQuietly(m_fillColumn, width);
 }
 
+void Grid::fitRowHeights(int first, int last)
+{
+    QList<int> multiLine;
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        const GridColumn *column = m_model->column(i);
+        if (column && column->isMultiLine() && !isColumnHidden(i))
+            multiLine << i;
+    }
+    // Rows are one line high unless a shown multi-line column asks for more; rows made taller
+    // before go back to one line when no such column is left.
+    if (multiLine.isEmpty() && !m_tallRows)
+        return;
+    const int rows = m_model->rowCount();
+    if (last < 0 || last >= rows)
+        last = rows - 1;
+    const QFontMetrics cells(font());
+    const int oneLine = verticalHeader()->defaultSectionSize();
+    for (int row = std::max(first, 0); row <= last; ++row) {
+        int lines = 1;
+        for (int column : std::as_const(multiLine))
+            lines = std::max(lines, MultiLineCell::lines(m_model->index(row, column).data().toString()));
+        const int height = lines > 1 ? MultiLineCell::rowHeight(lines, cells) : oneLine;
+        if (rowHeight(row) != height)
+            setRowHeight(row, height);
+    }
+    m_tallRows = !multiLine.isEmpty();
+}
+
 void Grid::onSectionResized(int logicalIndex, int newSize)
 {
     // Hiding a column sizes its section to 0: that is no width of the user's.
@@ -271,6 +313,12 @@ int Grid::preferredWidth() const
     for (int i = 0; i < m_model->columnCount(); ++i) {
         if (isColumnHidden(i))
             continue;
+        // A column that shares the grid's width has none of its own: it asks for its title only,
+        // or a window fitted to the grid would grow by what it was given last time.
+        if (m_header->sectionResizeMode(i) == QHeaderView::Stretch) {
+            width += m_header->sectionSizeHint(i);
+            continue;
+        }
         const bool fitted = i < m_fitWidths.size() && m_fitWidths.at(i) > 0;
         width += fitted ? m_fitWidths.at(i) : columnWidth(i);
     }

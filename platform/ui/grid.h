@@ -31,7 +31,8 @@ class GridLineStyle;
 // text colours, the suite's colours, sorting by header clicks through the screen's handler, and a
 // context menu that adds "Exportar..." (a CSV file of the grid as shown) to the screen's items.
 //
-// Rows are one line high. Columns sized from their fields (those the grid creates from a query's
+// Rows are one line high, except that a row grows to show the list of a multi-line column one item
+// a line, up to a few lines (MultiLineCell). Columns sized from their fields (those the grid creates from a query's
 // fields) start as wide as the field and its values ask, bounded (ColumnWidth); the last text
 // column among them takes the width the grid has left over. A user widens any column by dragging
 // its title border, and a value cut by its column shows whole in a tooltip.
@@ -82,8 +83,9 @@ public:
     // grid does it by itself each time its dataset opens; a screen that binds such columns to
     // fields afterwards calls it. A width the user dragged stays while the same fields come back.
     void fitColumnsToFields();
-    // The width that shows every visible column at its starting width, frame and vertical scroll
-    // bar included: what a window holding the grid needs.
+    // The width that shows every visible column at its starting width (a column that stretches
+    // with the grid: its title), frame and vertical scroll bar included: what a window holding the
+    // grid needs.
     int preferredWidth() const;
     // The whole text of a cell that its column cuts; empty when the text fits.
     QString cutText(const QModelIndex &index) const;
@@ -110,6 +112,8 @@ private:
     void onHeaderClicked(int logicalIndex);
     int firstVisibleColumn() const;
     void fillWithLastTextColumn();
+    // Sets the heights of rows `first` to `last` (-1: the last row) from their multi-line cells.
+    void fitRowHeights(int first = 0, int last = -1);
     void onSectionResized(int logicalIndex, int newSize);
     void setWidthQuietly(int logicalIndex, int width);
 
@@ -135,6 +139,8 @@ private:
     QHash<QString, int> m_userWidths;
     QStringList m_fittedFields;
     bool m_sizing = false;
+    // Some rows may be taller than one line.
+    bool m_tallRows = false;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 

@@ -354,13 +354,18 @@ QStringList lotSelectCountedPerLot()
     return sql;
 }
 
-// The whole list: loose requests and lots, then the markers and the sort.
+// The whole list: loose requests and lots read as one inline view, then the markers and the sort.
+// Each select of the union has a WHERE of its own (company, period, situation boxes), so a
+// criterion of the filter dialog can only stand after the view: there it holds for loose requests
+// and lots alike, and the server still applies it inside each select.
 QStringList listStatement(const QStringList &lotSelect)
 {
     QStringList sql;
-    sql << QStringLiteral("/*prg# 2073*/") << looseSelect()
+    sql << QStringLiteral("/*prg# 2073*/") << QStringLiteral("SELECT lista.*") << QStringLiteral("  FROM (")
+        << looseSelect()
         // Loose requests and lots never coincide, so the union needs no duplicate removal.
         << QStringLiteral("UNION ALL") << lotSelect
+        << QStringLiteral("       ) lista")
         << QStringLiteral("/* Clausula WHERE */")
         << QStringLiteral("/* Clausula ORDER BY */")
         << QStringLiteral("ORDER BY 5 desc");

@@ -17,6 +17,8 @@ public:
     // utiliza_baixa, aguardando, aprovada, nao_aprovada, em_compra, comprada, incompleta.
     // A lot's situation is that of its first request by number; the lots the boxes let through
     // have their requests counted and their materials listed, each from its requests' own index.
+    // The union is an inline view followed by the marker lines, so the filter dialog's criterion
+    // and a title sort apply to the list's rows.
     static QStringList mainTable();
     // The same list with every lot of the period counted first and filtered by those counters
     // afterwards (the list as it was). The checks and the measurements hold the list against it.

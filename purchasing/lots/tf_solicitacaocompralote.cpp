@@ -111,7 +111,8 @@ TF_SolicitacaoCompraLote::TF_SolicitacaoCompraLote(QWidget *parent)
     setWindowTitle(QStringLiteral("Solicitação de Compra"));
     resize(1104, 469);
 
-    // This screen neither filters through the dialog nor prints.
+    // The tool bar shows neither filter nor print; the filter is still offered by the context
+    // menu and Ctrl+F, and applies to the list through the marker lines of its statement.
     B_Filtro()->hide();
     B_Filtro()->setEnabled(false);
     B_Print()->hide();

@@ -18,6 +18,7 @@
 #include <platform/ui/gridcolumn.h>
 #include <platform/ui/languagedispatcher.h>
 #include <platform/ui/messagerecorder.h>
+#include <platform/ui/multilinecell.h>
 #include <session/tdatamodule_library.h>
 #include <tests/support/testdatabase.h>
 
@@ -25,6 +26,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QHeaderView>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -110,6 +113,7 @@ private slots:
 
     void components();
     void gridColumns();
+    void materialsOneOnEachLine();
     void formShowDefaults();
     void situationFilters_data();
     void situationFilters();
@@ -288,6 +292,41 @@ void tst_SolicitacaoCompraLote::gridColumns()
     for (const char *hidden : {"APROVADO", "NUMERO_PROCESSO", "ORDEM_COMPRA", "DATA_BAIXA"})
         QVERIFY2(!screen->column(QLatin1String(hidden))->isVisible(), hidden);
     QVERIFY(screen->column(QStringLiteral("MATERIAIS"))->isMultiLine());
+}
+
+// A lot's materials show one on each line of its row, the row as tall as the list up to the
+// grid's cap; the big lot's list is longer than that and shows whole in the tooltip. A loose
+// request and a lot of one request keep a row of one line.
+void tst_SolicitacaoCompraLote::materialsOneOnEachLine()
+{
+    auto screen = openScreen();
+    requery(*screen);
+    kovar::ui::Grid *grid = screen->cxGridPrincipal();
+    const int materials = grid->dataSetModel()->columnOf(QStringLiteral("materiais"));
+    const QFontMetrics cells(grid->font());
+    const int oneLine = grid->verticalHeader()->defaultSectionSize();
+
+    const int big = rowOf(*screen, LotFixture::BigLot);
+    QVERIFY(big >= 0);
+    const QStringList lines = grid->model()->index(big, materials).data().toString().split(QLatin1Char('\n'));
+    // In request-number order, the material of an even number first; the list is cut at the
+    // statement's 2000 characters, which may break its last line off.
+    QVERIFY(lines.size() > kovar::ui::MultiLineCell::MaxLines);
+    QCOMPARE(lines.at(0), QStringLiteral("910001-PARAFUSO SEXTAVADO ZINCADO M8;"));
+    QCOMPARE(lines.at(1), QStringLiteral("910002-PORCA;"));
+    for (const QString &line : lines.first(lines.size() - 1))
+        QVERIFY2(QRegularExpression(QStringLiteral("^91000[12]-(PARAFUSO SEXTAVADO ZINCADO M8|PORCA);$")).match(line).hasMatch(),
+                 qPrintable(line));
+    QCOMPARE(grid->model()->index(big, materials).data(Qt::ToolTipRole).toString(), lines.join(QLatin1Char('\n')));
+    QCOMPARE(grid->rowHeight(big),
+             cells.height() + (kovar::ui::MultiLineCell::MaxLines - 1) * cells.lineSpacing() + kovar::ui::MultiLineCell::Padding);
+
+    for (const int numero : {8000000, 1000}) {
+        const int row = rowOf(*screen, numero);
+        QVERIFY(row >= 0);
+        QVERIFY(!grid->model()->index(row, materials).data().toString().contains(QLatin1Char('\n')));
+        QCOMPARE(grid->rowHeight(row), oneLine);
+    }
 }
 
 void tst_SolicitacaoCompraLote::formShowDefaults()

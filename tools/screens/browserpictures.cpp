@@ -1,5 +1,5 @@
-// Pictures of the request lot browser and of what it opens: its filter dialog and the listing of
-// its grid.
+// Pictures of the request lot browser and of what it opens: its filter dialog, the browser after a
+// filter, and the listing of its grid.
 
 #include "picturecontext.h"
 #include "pictureregistry.h"
@@ -13,7 +13,11 @@
 #include <purchasing/lots/tf_solicitacaocompralote.h>
 
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -65,6 +69,54 @@ const PictureRegistry::Entry filterDialog(QStringLiteral("filter_dialog"), [](Pi
                              dialog.insertRow();
                          });
     browser->close();
+});
+
+// Composes a criterion in the filter dialog the browser opens and confirms it, as a user does;
+// false when no filter dialog came or the criterion was not applied.
+bool filterBrowser(PictureContext &context, TF_SolicitacaoCompraLote *browser,
+                   const QString &campo, const QString &operador, const QString &valor)
+{
+    using framework::TF_FiltroGlobal2;
+    QTimer compose;
+    compose.setInterval(20);
+    QObject::connect(&compose, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<TF_FiltroGlobal2 *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        compose.stop();
+        dialog->insertRow();
+        dialog->setRowValue(0, TF_FiltroGlobal2::Campo, campo);
+        dialog->setRowValue(0, TF_FiltroGlobal2::Operador, operador);
+        dialog->setRowValue(0, TF_FiltroGlobal2::Valor1, valor);
+        dialog->findChild<QToolButton *>(QStringLiteral("B_OK"))->click();
+    });
+    // A dialog that does not go away is closed, and the picture fails.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        context.fail(QStringLiteral("the filter dialog was still open after %1 s").arg(PictureContext::ModalTimeoutMs / 1000));
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    compose.start();
+    watchdog.start(PictureContext::ModalTimeoutMs);
+    browser->menuItem(QStringLiteral("Filtro1"))->trigger();
+    compose.stop();
+    watchdog.stop();
+    // The screen keeps the rows of a criterion it applied.
+    return browser->Q_Criterio_Filtro2()->active() && browser->Q_Criterio_Filtro2()->recordCount() == 1;
+}
+
+// The browser after Ctrl+F: the lots only, each with its materials one a line.
+const PictureRegistry::Entry filteredBrowser(QStringLiteral("lot_browser_filtered"), [](PictureContext &context) {
+    auto browser = openBrowser(context);
+    if (!filterBrowser(context, browser.get(), QStringLiteral("desc_origem"), QStringLiteral("IGUAL"),
+                       QStringLiteral("Lote"))) {
+        context.fail(QStringLiteral("the filter was not applied"));
+        browser->close();
+        return;
+    }
+    context.picture(browser.get(), [](QWidget *screen) { return showsRows(static_cast<TF_SolicitacaoCompraLote *>(screen)); });
 });
 
 const PictureRegistry::Entry listing(QStringLiteral("listing_report"), [](PictureContext &context) {

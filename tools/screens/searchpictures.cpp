@@ -68,6 +68,17 @@ const PictureRegistry::Entry withReport(QStringLiteral("search_dialog_report"), 
     context.pictureModal([dialog] { dialog->Open(); });
 });
 
+// Up to three columns share the grid's width.
+const PictureRegistry::Entry withReportFewColumns(QStringLiteral("search_dialog_report_few_columns"), [](PictureContext &context) {
+    auto *dialog = shared(context, framework::F_PesquisaGlobal5Report, "F_PesquisaGlobal5Report");
+    if (!dialog)
+        return;
+    framework::TParametrosPesquisa settings;
+    settings.Sql = QStringLiteral("select m.codigo_material as codigo, m.nome from kovar_mat.material m");
+    dialog->parametrosPesquisa = settings;
+    context.pictureModal([dialog] { dialog->Open(); });
+});
+
 } // namespace
 
 } // namespace kovar::screens

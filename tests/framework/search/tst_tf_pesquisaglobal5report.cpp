@@ -20,8 +20,10 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <optional>
 
 using kovar::framework::TF_PesquisaGlobal5Report;
@@ -35,6 +37,14 @@ const QString Cadastro = QStringLiteral("select codigo, nome, ativo from tst_cad
 const QString Marcavel = QStringLiteral("select 0 as sel, codigo, nome, ativo from tst_cadastro order by codigo");
 
 using Texts = QStringList;
+
+QString toText(const QList<int> &numbers)
+{
+    QStringList texts;
+    for (int n : numbers)
+        texts << QString::number(n);
+    return texts.join(QLatin1Char(','));
+}
 
 // Captures what would reach the error window.
 struct UnhandledMessages
@@ -58,6 +68,8 @@ private slots:
     void cleanupTestCase();
     void columnsBoundByPosition_data();
     void columnsBoundByPosition();
+    void columnWidthsFollowTheColumnCount_data();
+    void columnWidthsFollowTheColumnCount();
     void tooManyFieldsResetsAndReturnsNone_data();
     void tooManyFieldsResetsAndReturnsNone();
     void activeFilter_data();
@@ -148,21 +160,22 @@ void tst_TF_PesquisaGlobal5Report::columnsBoundByPosition_data()
     QTest::addColumn<QStringList>("bound");   // field of grid columns 0 to 10
     QTest::addColumn<QString>("visible");     // one mark per grid column
     QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<bool>("fitToContent");
 
     QTest::newRow("single selection: fields from column 1, active column hidden")
         << Cadastro << false
         << QStringList{"", "codigo", "nome", "ativo", "", "", "", "", "", "", "ATIVO"} << "-xx--------"
-        << QStringList{"codigo", "nome"};
+        << QStringList{"codigo", "nome"} << false;
     QTest::newRow("multiple selection: the mark in column 0")
         << Marcavel << true
         << QStringList{"sel", "codigo", "nome", "ativo", "", "", "", "", "", "", "ATIVO"} << "xxx--------"
-        << QStringList{"codigo", "nome"};
+        << QStringList{"codigo", "nome"} << false;
     const QString ten = QStringLiteral("select codigo as c1, codigo as c2, codigo as c3, codigo as c4, codigo as c5,"
                                        " codigo as c6, codigo as c7, codigo as c8, codigo as c9, nome from tst_cadastro");
     QTest::newRow("a tenth field takes the hidden active column")
         << ten << false
         << QStringList{"", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "nome"} << "-xxxxxxxxx-"
-        << QStringList{"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "nome"};
+        << QStringList{"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "nome"} << true;
 }
 
 void tst_TF_PesquisaGlobal5Report::columnsBoundByPosition()
@@ -172,6 +185,7 @@ void tst_TF_PesquisaGlobal5Report::columnsBoundByPosition()
     QFETCH(QStringList, bound);
     QFETCH(QString, visible);
     QFETCH(QStringList, listed);
+    QFETCH(bool, fitToContent);
     TF_PesquisaGlobal5Report dialog;
     QStringList fields;
     QString shown;
@@ -193,8 +207,79 @@ void tst_TF_PesquisaGlobal5Report::columnsBoundByPosition()
     QCOMPARE(items, listed);
     if (multiple)
         QCOMPARE(markTitle, QString());
-    // Every column starts as wide as its field asks and the user can widen it, however many there are.
-    QCOMPARE(mode, QHeaderView::Interactive);
+    QCOMPARE(mode, fitToContent ? QHeaderView::Interactive : QHeaderView::Stretch);
+}
+
+void tst_TF_PesquisaGlobal5Report::columnWidthsFollowTheColumnCount_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("multiple");
+    QTest::addColumn<bool>("fitToContent");
+    QTest::newRow("two listed columns share the grid's width") << Cadastro << false << false;
+    QTest::newRow("the mark and two columns share the grid's width") << Marcavel << true << false;
+    QTest::newRow("three listed columns share the grid's width")
+        << QStringLiteral("select codigo, nome, lower(nome) as minusculo from tst_cadastro") << false << false;
+    QTest::newRow("four listed columns each take their content's width")
+        << QStringLiteral("select codigo, nome, codigo * 10 as dezena, lower(nome) as minusculo from tst_cadastro")
+        << false << true;
+    QTest::newRow("the mark and three columns each take their content's width")
+        << QStringLiteral("select 0 as sel, codigo, nome, lower(nome) as minusculo from tst_cadastro") << true << true;
+}
+
+void tst_TF_PesquisaGlobal5Report::columnWidthsFollowTheColumnCount()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, multiple);
+    QFETCH(bool, fitToContent);
+    TF_PesquisaGlobal5Report dialog;
+    QStringList problems;
+    QList<int> dialogWidths;
+    // The widths of the columns shown, those the content asks for, and the grid's inner width.
+    struct Widths
+    {
+        QList<int> columns;
+        QList<int> content;
+        int viewport = 0;
+    };
+    const auto measure = [](TF_PesquisaGlobal5Report &d) {
+        Widths w;
+        ui::Grid *grid = d.cxGrid1();
+        for (int i = 0; i < grid->model()->columnCount(); ++i) {
+            if (grid->isColumnHidden(i))
+                continue;
+            w.columns << grid->columnWidth(i);
+            const QAbstractItemView *view = grid;
+            int content = std::max(view->sizeHintForColumn(i), grid->horizontalHeader()->sectionSizeHint(i));
+            if (i == 1)
+                content = std::max(content, 50); // the first data column is never narrower
+            w.content << content;
+        }
+        w.viewport = grid->viewport()->width();
+        return w;
+    };
+    for (int showing = 0; showing < 2; ++showing) {
+        open(dialog, settings(sql, multiple), [&](TF_PesquisaGlobal5Report &d) {
+            dialogWidths << d.width();
+            const Widths opened = measure(d);
+            // Widening the window gives the grid more room.
+            d.resize(d.width() + 200, d.height());
+            QTRY_VERIFY(d.cxGrid1()->viewport()->width() > opened.viewport);
+            const Widths widened = measure(d);
+            for (const Widths &w : {opened, widened}) {
+                const int total = std::accumulate(w.columns.cbegin(), w.columns.cend(), 0);
+                if (fitToContent && w.columns != w.content)
+                    problems << QStringLiteral("widths %1 for contents %2").arg(toText(w.columns), toText(w.content));
+                // Shared: the columns fill the grid in equal parts.
+                const auto [narrowest, widest] = std::minmax_element(w.columns.cbegin(), w.columns.cend());
+                if (!fitToContent && (total != w.viewport || *widest - *narrowest > 1))
+                    problems << QStringLiteral("widths %1 in a grid %2 wide").arg(toText(w.columns)).arg(w.viewport);
+            }
+        });
+    }
+    QCOMPARE(problems, QStringList());
+    // The shared dialog opens as wide the second time as the first.
+    QCOMPARE(dialogWidths.size(), 2);
+    QCOMPARE(dialogWidths.at(1), dialogWidths.at(0));
 }
 
 void tst_TF_PesquisaGlobal5Report::tooManyFieldsResetsAndReturnsNone_data()

@@ -10,14 +10,18 @@
 #include <platform/ui/gridfooter.h>
 #include <platform/ui/keynavigation.h>
 #include <platform/ui/messagerecorder.h>
+#include <platform/ui/multilinecell.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -45,6 +49,7 @@ private slots:
     void csvOfGridAsShown();
     void exportActionWritesTheChosenFile();
     void columnCaptionsAreTranslatable();
+    void multiLineListsMakeTallerRows();
 
 private:
     std::unique_ptr<Grid> lotGrid();
@@ -311,6 +316,80 @@ void tst_Grid::columnCaptionsAreTranslatable()
     const int quantity = grid->dataSetModel()->columnOf(QStringLiteral("quantidade"));
     QCOMPARE(grid->model()->headerData(quantity, Qt::Horizontal).toString(), QStringLiteral("Cantidad"));
     QCOMPARE(grid->bandedHeader()->bands().at(1)->caption(), QStringLiteral("Solicitudes"));
+}
+
+// A list stored with an item a line (the materials of a lot, each item ended by a carriage return
+// as the server's aggregate writes them) shows one item a line, in a row as tall as the list up to
+// a few lines; the whole list is in the cell's tooltip. A grid without a multi-line column keeps
+// one line a row whatever its texts hold.
+void tst_Grid::multiLineListsMakeTallerRows()
+{
+    kovar::db::Query lists(QStringLiteral("Data_Base"));
+    lists.setSql(QStringList{
+        QStringLiteral("select codigo, lista from (values"),
+        QStringLiteral(" (1, 'A-UM;' || chr(13)),"),
+        QStringLiteral(" (2, 'A-UM;' || chr(13) || 'B-DOIS;' || chr(13) || 'C-TRES;' || chr(13)),"),
+        QStringLiteral(" (3, (select string_agg('M' || n || '-ITEM;' || chr(13), '' order by n) from generate_series(1, 9) n)),"),
+        QStringLiteral(" (4, null)) as t(codigo, lista) order by codigo")});
+    lists.open();
+    kovar::db::DataSource source(&lists);
+    const auto grid = [&source](bool multiLine) {
+        auto g = std::make_unique<Grid>();
+        g->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), QStringLiteral("CODIGO"), 56);
+        g->addColumn(QStringLiteral("LISTA"), QStringLiteral("Material"), QStringLiteral("LISTA"), 200)
+            ->setMultiLine(multiLine);
+        g->setDataSource(&source);
+        g->resize(400, 400);
+        g->show();
+        return g;
+    };
+    auto materials = grid(true);
+    auto plain = grid(false);
+    const QFontMetrics cells(materials->font());
+    const int oneLine = materials->verticalHeader()->defaultSectionSize();
+    QCOMPARE(oneLine, cells.height() + MultiLineCell::Padding);
+
+    const QModelIndex three = materials->model()->index(1, 1);
+    QCOMPARE(three.data().toString(), QStringLiteral("A-UM;\nB-DOIS;\nC-TRES;"));
+    QCOMPARE(materials->rowHeight(0), oneLine);
+    QCOMPARE(materials->rowHeight(1), cells.height() + 2 * cells.lineSpacing() + MultiLineCell::Padding);
+    QCOMPARE(materials->rowHeight(2), cells.height() + (MultiLineCell::MaxLines - 1) * cells.lineSpacing()
+                                          + MultiLineCell::Padding);
+    QCOMPARE(materials->rowHeight(3), oneLine);
+
+    // Each of the three items is drawn on its own line: the second and third line bands of the
+    // cell hold ink.
+    QImage image(materials->viewport()->size(), QImage::Format_ARGB32);
+    materials->viewport()->render(&image);
+    const QRect cell = materials->visualRect(three);
+    const int textTop = cell.top() + (cell.height() - 3 * cells.lineSpacing()) / 2;
+    const auto inkIn = [&](int line) {
+        int dark = 0;
+        for (int y = textTop + line * cells.lineSpacing(); y < textTop + (line + 1) * cells.lineSpacing(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                dark += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+        }
+        return dark;
+    };
+    QVERIFY(inkIn(1) > 0);
+    QVERIFY(inkIn(2) > 0);
+
+    // The list taller than a row shows whole in its tooltip.
+    const QModelIndex nine = materials->model()->index(2, 1);
+    const QPoint at = materials->visualRect(nine).center();
+    QHelpEvent help(QEvent::ToolTip, at, materials->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(materials->viewport(), &help);
+    QCOMPARE(QToolTip::text().split(QLatin1Char('\n')).size(), 9);
+    QVERIFY(QToolTip::text().startsWith(QStringLiteral("M1-ITEM;\nM2-ITEM;")));
+    QToolTip::hideText();
+
+    for (int row = 0; row < 4; ++row)
+        QCOMPARE(plain->rowHeight(row), oneLine);
+
+    // Without a multi-line column shown, the rows go back to one line.
+    materials->columnByName(QStringLiteral("LISTA"))->setVisible(false);
+    for (int row = 0; row < 4; ++row)
+        QCOMPARE(materials->rowHeight(row), oneLine);
 }
 
 QTEST_MAIN(tst_Grid)
