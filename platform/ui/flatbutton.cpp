@@ -13,9 +13,13 @@ FlatButton::FlatButton(QWidget *parent)
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
+    // The caption colour of a button that acts; a disabled one keeps the style's disabled text,
+    // so that it looks as inert as it is.
     QPalette palette = this->palette();
-    palette.setColor(QPalette::ButtonText, captionColor());
-    palette.setColor(QPalette::WindowText, captionColor());
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::ButtonText, captionColor());
+        palette.setColor(group, QPalette::WindowText, captionColor());
+    }
     setPalette(palette);
 }
 

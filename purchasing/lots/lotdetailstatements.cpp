@@ -11,6 +11,23 @@ QStringList LotDetailStatements::solicitacaoCompra()
         QStringLiteral("s.id_solicitacao_lote = CAST(:id_solicitacao_lote AS integer)"));
 }
 
+QStringList LotDetailStatements::loteArmazenado()
+{
+    return {QStringLiteral("SELECT sl.codigo_empresa, sl.data_solicitacao, sl.descricao, sl.data_criacao,"),
+            QStringLiteral("       sl.usuario_criacao, sl.origem, sl.tipo, sl.codigo_almoxarifado,"),
+            QStringLiteral("       a.nome descricao_almoxarifado, sl.codigo_funcionario, f.nome nome_funcionario,"),
+            QStringLiteral("       sl.sequencial_ordem_servico, sl.prioridade, sl.uso_interno, sl.data_fechamento,"),
+            QStringLiteral("       sl.usuario_fechamento,"),
+            QStringLiteral("       CASE WHEN sl.usuario_fechamento IS NOT NULL AND sl.data_fechamento IS NOT NULL"),
+            QStringLiteral("            THEN 'FECHADA' ELSE 'ABERTA' END situacao_fechamento"),
+            QStringLiteral("  FROM kovar_mat.solicitacao_lote sl"),
+            QStringLiteral("  LEFT JOIN kovar_mat.almoxarifado a"),
+            QStringLiteral("         ON a.codigo_almoxarifado = sl.codigo_almoxarifado AND a.codigo_empresa = sl.codigo_empresa"),
+            QStringLiteral("  LEFT JOIN kovar_rh.funcionario f ON f.codigo_funcionario = sl.codigo_funcionario"),
+            QStringLiteral(" WHERE sl.id_solicitacao_lote = CAST(:id_solicitacao_lote AS integer)"),
+            QStringLiteral("   FOR SHARE OF sl")};
+}
+
 QStringList LotDetailStatements::solicitacaoCompraInsert()
 {
     return LotBrowserStatements::solicitacaoCompraLoteInsert();

@@ -18,6 +18,11 @@ public:
     static QStringList solicitacaoCompraModify();
     static QStringList solicitacaoCompraDelete();
 
+    // The lot :id_solicitacao_lote as stored, with the columns of the lot browser's row that its
+    // save writes, the names of its warehouse and requester and its closing situation; its row is
+    // held against a lot save (and a closing) until the transaction ends.
+    static QStringList loteArmazenado();
+
     // The pick lists of the header's search buttons: code first, then the name searched by default.
     static QString pesquisaAlmoxarifado();  // warehouses of :codigo_empresa
     static QString pesquisaSolicitante();   // every employee

@@ -6,14 +6,16 @@
 namespace kovar::purchasing {
 
 // The verdict of a look-up of the lot header on leaving its code edit: what to write, or the
-// refusal to show (a warning; the focus stays in the edit and the action is cancelled).
+// refusal to show (a warning; the focus stays in the edit and the action is cancelled). A refused
+// code still writes what the look-up found, which is nothing: the name of the code typed before
+// must not stay beside a code that has none.
 struct LookupVerdict
 {
     enum class Action {
         Keep,   // nothing to do (no code, or 0)
         Clear,  // the code was emptied: clear what it described
         Write,  // write `value` (the description, or the code as found)
-        Refuse, // unknown code: show `message`
+        Refuse, // unknown code: write `value` (null), then show `message`
     };
     Action action = Action::Keep;
     QVariant value;

@@ -5,6 +5,7 @@
 #include <purchasing/closing/lotdetailclosingseam.h>
 #include "lotdetailstatements.h"
 #include "lotheaderlookup.h"
+#include "storedlotheader.h"
 #include <purchasing/records/requestcodes.h>
 #include <purchasing/requestrules/requesteditorstate.h>
 #include <purchasing/requestrules/requestlotvalues.h>
@@ -18,6 +19,7 @@
 #include <framework/search/tf_pesquisaglobal5.h>
 #include <framework/toolbarstrip.h>
 #include <platform/db/datasource.h>
+#include <platform/db/dberror.h>
 #include <platform/db/field.h>
 #include <platform/db/query.h>
 #include <platform/db/updatesql.h>
@@ -48,6 +50,7 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+#include <utility>
 
 namespace kovar::purchasing {
 
@@ -679,12 +682,53 @@ void TF_SolicitacaoCompraLoteDetalhe::Q_SolicitacaoCompraBeforePost()
     if (!m_editor)
         throw std::runtime_error("Q_SolicitacaoCompra: no request editor shows the request being saved");
     RequestEditorState &editor = m_editor->editorState();
-    const std::optional<SaveRefusal> refusal =
-        m_saveRules.check(*m_qSolicitacaoCompra, RequestLotValues::fromRow(*lot()), editor);
+    std::optional<SaveRefusal> refusal = lotChangedSinceRead();
+    if (!refusal)
+        refusal = m_saveRules.check(*m_qSolicitacaoCompra, RequestLotValues::fromRow(*lot()), editor);
     if (!refusal)
         return;
     editor.presentRefusal(*refusal);
     throw kovar::ui::Abort();
+}
+
+std::optional<SaveRefusal> TF_SolicitacaoCompraLoteDetalhe::lotChangedSinceRead()
+{
+    const std::optional<StoredLotHeader> stored =
+        StoredLotHeader::read(lot()->fieldValue(QStringLiteral("ID_SOLICITACAO_LOTE")));
+    if (stored && stored->heldBy(*lot()))
+        return std::nullopt;
+    // Another user's change, as the store would report it, but before anything is stored and
+    // without losing what was typed: the lot is read again and the request takes its header, so
+    // that the next save checks and stores the request against the lot as it now stands.
+    if (stored) {
+        readLotAgain(*stored);
+        kovar::db::Query &request = *m_qSolicitacaoCompra;
+        m_saveRules.takeLotHeader(request, RequestLotValues::fromRow(*lot()));
+        request.setFieldValue(QStringLiteral("NOME_ALMOXARIFADO"), lot()->fieldValue(QStringLiteral("DESCRICAO_ALMOXARIFADO")));
+        request.setFieldValue(QStringLiteral("NOME_FUNCIONARIO"), lot()->fieldValue(QStringLiteral("NOME_FUNCIONARIO")));
+    }
+    return SaveRefusal{kovar::db::DbError::RecordChangedMessage, kovar::ui::MessageKind::Warning,
+                       RequestEditorField::None, false};
+}
+
+void TF_SolicitacaoCompraLoteDetalhe::readLotAgain(const StoredLotHeader &stored)
+{
+    kovar::db::Query &lot = *MainTable;
+    // Nothing is saved here: the stored values become the row's values as read, so that the
+    // lot's own save later compares with them. The lot browser's save rules do not run for it.
+    kovar::db::DataSetEvent rules = std::exchange(lot.events().beforePost, kovar::db::DataSetEvent());
+    const auto restore = qScopeGuard([&] { lot.events().beforePost = std::move(rules); });
+    Altera();
+    for (auto it = stored.values().cbegin(); it != stored.values().cend(); ++it) {
+        if (kovar::db::Field *field = lot.findField(it.key()); field && it.value().isNull())
+            field->clear();
+        else if (field)
+            field->setValue(it.value());
+    }
+    lot.post();
+    lot.commitUpdates();
+    Altera();
+    applyClosingState();
 }
 
 void TF_SolicitacaoCompraLoteDetalhe::Material_Bloqueado(double codigo_material, bool &vResultado) const
@@ -787,6 +831,7 @@ void TF_SolicitacaoCompraLoteDetalhe::applyLookup(const LookupVerdict &verdict, 
         setLotField(descriptionField, verdict.value);
         return;
     case LookupVerdict::Action::Refuse:
+        setLotField(descriptionField, verdict.value);
         kovar::ui::MessageService::warning(verdict.message, this);
         if (edit->isVisible() && edit->isEnabled())
             edit->setFocus(Qt::OtherFocusReason);
@@ -809,11 +854,8 @@ void TF_SolicitacaoCompraLoteDetalhe::dbedtSolicitanteExit()
 void TF_SolicitacaoCompraLoteDetalhe::dbedtOrdemSErvicoExit()
 {
     const QString field = QStringLiteral("SEQUENCIAL_ORDEM_SERVICO");
-    const LookupVerdict verdict = LotHeaderLookup::ordemServico(MainTable->fieldValue(field), lotCompany());
     // The code is replaced by the one found, hence emptied when none was.
-    if (verdict.action == LookupVerdict::Action::Refuse)
-        setLotField(field, QVariant());
-    applyLookup(verdict, field, m_dbedtOrdemSErvico);
+    applyLookup(LotHeaderLookup::ordemServico(MainTable->fieldValue(field), lotCompany()), field, m_dbedtOrdemSErvico);
 }
 
 QVariant TF_SolicitacaoCompraLoteDetalhe::search(const QString &sql, const QVariantMap &params)

@@ -37,6 +37,7 @@ class GridColumn;
 namespace kovar::purchasing {
 
 struct LookupVerdict;
+class StoredLotHeader;
 
 // The request lot detail screen: the header of one lot of the lot browser's list (its MainTable),
 // the purchase requests of the lot coloured by situation, and the commands that add, change and
@@ -158,6 +159,10 @@ private:
     void openRequests();
     void reopenRequestsKeepingRow();
     void saveLotBeforeRequest();
+    // The refusal of a request whose lot another session changed (or closed) since this screen
+    // read it; the lot is then read again and the request takes its header.
+    std::optional<SaveRefusal> lotChangedSinceRead();
+    void readLotAgain(const StoredLotHeader &stored);
     void applyLookup(const LookupVerdict &verdict, const QString &descriptionField, QWidget *edit);
     void writeSearchResult(const QString &field, const QVariant &value);
     QVariant lotCompany() const;

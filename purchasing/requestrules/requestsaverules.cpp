@@ -118,6 +118,17 @@ void copyAsText(db::Query &request, const QString &column, const QVariant &value
         field->setAsString(text);
 }
 
+// The header values a request shares with its lot, the service order included whatever the type.
+void copySharedHeader(db::Query &request, const RequestLotValues &lot)
+{
+    copyAsText(request, QStringLiteral("CODIGO_ALMOXARIFADO"), lot.codigoAlmoxarifado);
+    copyAsText(request, QStringLiteral("CODIGO_FUNCIONARIO"), lot.codigoFuncionario);
+    copyAsText(request, QStringLiteral("PRIORIDADE"), lot.prioridade);
+    copyAsText(request, QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"), lot.sequencialOrdemServico);
+    copyAsText(request, QStringLiteral("TIPO"), lot.tipo);
+    copyAsText(request, QStringLiteral("USO_INTERNO"), lot.usoInterno);
+}
+
 QString codeAndName(const QVariant &code, const QVariant &name)
 {
     return code.toString() + QStringLiteral(" - ") + name.toString();
@@ -399,13 +410,15 @@ void RequestSaveRules::applyDefaults(db::Query &request, const RequestLotValues 
     request.fieldByName(QStringLiteral("ANO_SOLICITACAO"))->setAsInteger(QDate::currentDate().year());
     request.fieldByName(QStringLiteral("FORMA"))->setAsInteger(1);
     setValue(request, QStringLiteral("DATA"), lot.dataSolicitacao);
-    copyAsText(request, QStringLiteral("CODIGO_ALMOXARIFADO"), lot.codigoAlmoxarifado);
-    copyAsText(request, QStringLiteral("CODIGO_FUNCIONARIO"), lot.codigoFuncionario);
     copyAsText(request, QStringLiteral("ORIGEM"), lot.origem);
-    copyAsText(request, QStringLiteral("PRIORIDADE"), lot.prioridade);
-    copyAsText(request, QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"), lot.sequencialOrdemServico);
-    copyAsText(request, QStringLiteral("TIPO"), lot.tipo);
-    copyAsText(request, QStringLiteral("USO_INTERNO"), lot.usoInterno);
+    copySharedHeader(request, lot);
+}
+
+void RequestSaveRules::takeLotHeader(db::Query &request, const RequestLotValues &lot) const
+{
+    setValue(request, QStringLiteral("CODIGO_EMPRESA"), lot.codigoEmpresa);
+    setValue(request, QStringLiteral("DATA"), lot.dataSolicitacao);
+    copySharedHeader(request, lot);
 }
 
 std::optional<SaveRefusal> RequestSaveRules::check(db::Query &request, const RequestLotValues &lot,

@@ -32,6 +32,9 @@ public:
     // 1, the lot's date, and the lot's warehouse, requester, origin, priority, service order, type
     // and internal-use remark.
     void applyDefaults(kovar::db::Query &request, const RequestLotValues &lot) const;
+    // Gives the request the values its lot decides again (company, date, warehouse, requester,
+    // priority, service order, type, internal-use remark): after the lot was read again.
+    void takeLotHeader(kovar::db::Query &request, const RequestLotValues &lot) const;
 
     // Runs every save rule on the request in its order. Returns the refusal of the first rule that
     // fails, with the completions of the rules before it already made; nothing when the request

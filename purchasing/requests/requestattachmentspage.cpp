@@ -18,6 +18,7 @@
 #include <platform/ui/messageservice.h>
 #include <platform/ui/popupmenu.h>
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -62,6 +63,12 @@ RequestAttachmentsPage::RequestAttachmentsPage(EditedRequest &request, kovar::ui
     connectHandlers();
 }
 
+RequestAttachmentsPage::~RequestAttachmentsPage()
+{
+    // The query outlives this part of the page (QWidget deletes the children afterwards).
+    m_qAnexos->disconnect(this);
+}
+
 void RequestAttachmentsPage::buildQuery()
 {
     m_updAnexos = new kovar::db::UpdateSql(this);
@@ -79,6 +86,8 @@ void RequestAttachmentsPage::buildQuery()
     // Every change of an attachment row is written at once, apart from the request's own save.
     m_qAnexos->events().afterPost = [this](kovar::db::Query &) { postAnexos(); };
     m_qAnexos->events().afterDelete = [this](kovar::db::Query &) { postAnexos(); };
+    connect(m_qAnexos, &kovar::db::Query::fieldChanged, this,
+            [this](kovar::db::Field *field) { kovar::ui::guard([&] { postDescription(field); }); });
 }
 
 void RequestAttachmentsPage::buildGrid(QHBoxLayout *layout)
@@ -164,14 +173,13 @@ bool RequestAttachmentsPage::eventFilter(QObject *watched, QEvent *event)
 bool RequestAttachmentsPage::anexosKeyPress(QWidget *focused, QKeyEvent *event)
 {
     using kovar::framework::GridMenuKeys;
+    // Ins adds and Ctrl+Del deletes (asking first). Enter is not the menu's here: the attachment
+    // is opened by its button or the menu only, and Enter moves to the next cell as the window's
+    // Enter rule moves it in a grid.
     const GridMenuKeys::Key key = GridMenuKeys::of(event);
-    if (focused != m_gridAnexos || key == GridMenuKeys::None)
+    if (focused != m_gridAnexos || (key != GridMenuKeys::Add && key != GridMenuKeys::Delete))
         return false;
-    // Ins adds, Ctrl+Del deletes (asking first), Enter opens the attachment.
-    const QString item = key == GridMenuKeys::Add      ? QStringLiteral("Adiciona1")
-                         : key == GridMenuKeys::Delete ? QStringLiteral("Exclui1")
-                                                       : QStringLiteral("Visualiza1");
-    QAction *action = m_menu->item(item);
+    QAction *action = m_menu->item(key == GridMenuKeys::Add ? QStringLiteral("Adiciona1") : QStringLiteral("Exclui1"));
     if (action && action->isEnabled())
         action->trigger();
     return true;
@@ -179,6 +187,8 @@ bool RequestAttachmentsPage::anexosKeyPress(QWidget *focused, QKeyEvent *event)
 
 void RequestAttachmentsPage::reopenAnexos()
 {
+    // A description typed for the attachments read before is theirs: it is kept, not dropped.
+    postPendingEdit();
     m_qAnexos->close();
     const auto bind = [this](const QString &name) {
         const QVariant v = m_request.fieldValue(name);
@@ -195,8 +205,24 @@ void RequestAttachmentsPage::reopenAnexos()
 
 void RequestAttachmentsPage::postPendingEdit()
 {
-    if (kovar::framework::DetailOperations::isEditing(*m_qAnexos))
+    // The buttons never take the focus, so a description still being typed in its cell has not
+    // been written yet: it is written (and with it posted, see postDescription) first.
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && focused != m_gridAnexos && kovar::framework::GridKind::gridAround(focused) == m_gridAnexos)
+        emit m_gridAnexos->itemDelegate()->commitData(focused);
+    if (m_qAnexos->active() && kovar::framework::DetailOperations::isEditing(*m_qAnexos) && m_qAnexos->modified())
         m_qAnexos->post();
+}
+
+void RequestAttachmentsPage::postDescription(kovar::db::Field *field)
+{
+    // A description reaches the attachment as soon as its cell is left (Enter, Tab, another cell
+    // or row, another control), as the send-to-supplier box does at its click: the user who moves
+    // on counts it as given, whatever happens to the request afterwards.
+    if (!field || field->fieldName().compare(QLatin1String("OBSERVACAO"), Qt::CaseInsensitive) != 0
+        || !kovar::framework::DetailOperations::isEditing(*m_qAnexos))
+        return;
+    m_qAnexos->post();
 }
 
 void RequestAttachmentsPage::postAnexos()
@@ -207,6 +233,7 @@ void RequestAttachmentsPage::postAnexos()
 
 void RequestAttachmentsPage::B_AdicionaAnexoClick()
 {
+    postPendingEdit();
     // An attachment always refers to a stored request.
     m_request.saveIfEditing();
     // The list is read again after the upload, or after the user gave up picking a file. A

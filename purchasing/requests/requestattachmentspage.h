@@ -8,6 +8,7 @@ class QToolButton;
 
 namespace kovar::db {
 class DataSource;
+class Field;
 class Query;
 class UpdateSql;
 } // namespace kovar::db
@@ -31,14 +32,16 @@ class RequestAttachmentsPage : public QWidget
 public:
     // `menu` is the editor's grid menu, which the page's grid takes up with its keys.
     RequestAttachmentsPage(EditedRequest &request, kovar::ui::PopupMenu *menu, QWidget *parent = nullptr);
+    ~RequestAttachmentsPage() override;
 
     kovar::db::Query *Q_Anexos() const { return m_qAnexos; }
 
     // Reads the request's attachments again.
     void reopenAnexos();
-    // Writes the row being edited, if any (when the editor closes).
+    // Writes the row being edited, if any, with a description still being typed in its cell.
     void postPendingEdit();
-    // The grid menu's keys while the grid has the focus; returns whether the key was taken.
+    // The grid menu's Ins and Ctrl+Del while the grid has the focus; returns whether the key was
+    // taken.
     bool anexosKeyPress(QWidget *focused, QKeyEvent *event);
 
     void B_AdicionaAnexoClick();
@@ -55,6 +58,7 @@ private:
     void claimAnexosKeys();
     void connectHandlers();
     void postAnexos();
+    void postDescription(kovar::db::Field *field);
 
     EditedRequest &m_request;
     kovar::ui::PopupMenu *m_menu = nullptr;

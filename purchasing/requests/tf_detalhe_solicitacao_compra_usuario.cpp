@@ -5,6 +5,7 @@
 #include <purchasing/requestrules/editorconfiguration.h>
 #include <purchasing/requestrules/materialcheck.h>
 #include <purchasing/requestrules/quantitycheck.h>
+#include <purchasing/requestrules/serviceorderbytype.h>
 #include <purchasing/records/requestcodes.h>
 #include "requestattachmentspage.h"
 #include "requestlookupbuttons.h"
@@ -433,6 +434,12 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::applyViewMode()
         return;
     kovar::session::HabilitaControles(m_panel1, false);
     kovar::session::HabilitaControles(m_pageControl1, false);
+    // The edits stay enabled, read-only, so their text can still be selected and copied; they
+    // look like the fields that cannot be typed in, not like open ones.
+    for (QWidget *area : QList<QWidget *>{m_panel1, m_pageControl1})
+        for (kovar::ui::LineEdit *edit : area->findChildren<kovar::ui::LineEdit *>())
+            if (edit->isReadOnly())
+                setColour(edit, ButtonFaceColour);
     B_Novo()->setEnabled(false);
     B_Grava()->setEnabled(false);
     menuItem(QStringLiteral("Novo1"))->setEnabled(false);
@@ -470,19 +477,16 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::applyAccountingLayout(bool setCaptio
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::applyServiceOrderByType()
 {
-    const int index = m_radio->itemIndex();
-    if (index == 0) {
-        m_edtOrdemServico->setEnabled(false);
-        m_btnOrdemServico->setEnabled(false);
-        setColour(m_edtOrdemServico, ButtonFaceColour);
-        if (editingRecord()) {
-            MainTable->fieldByName(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"))->clear();
-            m_txtOrdemServico->clear();
-        }
-    } else if (index == 1) {
-        m_edtOrdemServico->setEnabled(true);
-        m_btnOrdemServico->setEnabled(true);
-        setColour(m_edtOrdemServico, WindowColour);
+    const ServiceOrderByType::Verdict verdict =
+        ServiceOrderByType::decide(m_radio->itemIndex(), vOrigem == codes::OrigemLote, editingRecord());
+    if (verdict.editable) {
+        m_edtOrdemServico->setEnabled(*verdict.editable);
+        m_btnOrdemServico->setEnabled(*verdict.editable);
+        setColour(m_edtOrdemServico, *verdict.editable ? WindowColour : ButtonFaceColour);
+    }
+    if (verdict.clearOrder) {
+        MainTable->fieldByName(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"))->clear();
+        m_txtOrdemServico->clear();
     }
 }
 

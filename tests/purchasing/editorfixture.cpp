@@ -34,21 +34,26 @@ int EditorFixture::insert(const Request &r)
     const auto orNull = [](int value) { return value == 0 ? QStringLiteral("null") : QString::number(value); };
     if (r.lote)
         exec(QStringLiteral("insert into kovar_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, data_solicitacao,"
-                            " descricao, origem, tipo, codigo_almoxarifado, codigo_funcionario, prioridade)"
-                            " values (%1, %2, timestamp '%3', 'LOTE DE TESTE', 'L', %4, %5, %6, 0)"
+                            " descricao, origem, tipo, codigo_almoxarifado, codigo_funcionario, prioridade,"
+                            " sequencial_ordem_servico)"
+                            " values (%1, %2, timestamp '%3', 'LOTE DE TESTE', 'L', %4, %5, %6, 0, %7)"
                             " on conflict (id_solicitacao_lote) do nothing")
                  .arg(r.lote)
                  .arg(Company)
                  .arg(r.data)
                  .arg(r.tipo)
                  .arg(Warehouse)
-                 .arg(Employee));
+                 .arg(Employee)
+                 .arg(orNull(r.ordemServico)));
+    if (r.numero == 0)
+        return 0;
     exec(QStringLiteral("insert into kovar_mat.solicitacao_compra (ano_solicitacao, numero_solicitacao, codigo_empresa, data,"
                         " codigo_material, quantidade, codigo_unidade_medida, tipo, forma, origem, prioridade,"
                         " codigo_almoxarifado, codigo_funcionario, codigo_objeto_custo_orcamento, codigo_objeto_custo,"
-                        " codigo_empenho, aprovado, data_aprovacao, ano_processo, numero_processo, data_baixa, id_solicitacao_lote)"
+                        " codigo_empenho, aprovado, data_aprovacao, ano_processo, numero_processo, data_baixa, id_solicitacao_lote,"
+                        " sequencial_ordem_servico)"
                         " select %1, %2, %3, timestamp '%4', %5, %6, m.codigo_unidade_medida, %7, 1, %17, 0, %8, %9,"
-                        " %10, %10, %11, %12, %13, %14, %15, %16, %18 from kovar_mat.material m where m.codigo_material = %5")
+                        " %10, %10, %11, %12, %13, %14, %15, %16, %18, %19 from kovar_mat.material m where m.codigo_material = %5")
              .arg(Year)
              .arg(r.numero)
              .arg(Company)
@@ -63,7 +68,7 @@ int EditorFixture::insert(const Request &r)
                   r.aprovado == QStringLiteral("S") ? QStringLiteral("timestamp '%1'").arg(r.data) : QStringLiteral("null"),
                   r.processo ? QString::number(Year) : QStringLiteral("null"), orNull(r.processo),
                   r.dataBaixa.isEmpty() ? QStringLiteral("null") : QStringLiteral("timestamp '%1'").arg(r.dataBaixa),
-                  r.lote ? QStringLiteral("'L'") : QStringLiteral("'P'"), orNull(r.lote)));
+                  r.lote ? QStringLiteral("'L'") : QStringLiteral("'P'"), orNull(r.lote), orNull(r.ordemServico)));
     return scalar(QStringLiteral("select id_solicitacao_compra from kovar_mat.solicitacao_compra"
                                  " where ano_solicitacao = %1 and numero_solicitacao = %2")
                       .arg(Year)
@@ -74,7 +79,8 @@ int EditorFixture::insert(const Request &r)
 void EditorFixture::clean()
 {
     m_loose.reset();
-    exec(QStringLiteral("delete from kovar_mat.solicitacao_compra where numero_solicitacao >= 8810000"));
+    exec(QStringLiteral("delete from kovar_mat.solicitacao_compra where numero_solicitacao >= 8810000"
+                        " or id_solicitacao_lote >= 8810000"));
     exec(QStringLiteral("delete from kovar_mat.solicitacao_lote where id_solicitacao_lote >= 8810000"));
     exec(QStringLiteral("update kovar.config_kovar set utiliza_baixa_solicit_compra = 1, plano_contas_unificado = 1,"
                         " utiliza_grupo_contas = 0, utiliza_lead_time = 0, utiliza_replicacao_dados = 0,"

@@ -43,9 +43,11 @@ public:
         int objetoCusto = 0;      // 0: none
         int quantidade = 5;
         int lote = 0;             // a lot number from 8810000 up (created when missing), 0: loose
+        int ordemServico = 0;     // the service order of the request and of its new lot, 0: none
     };
 
-    // Inserts the request (numbers from 8810001 up are the fixture's) and returns its id.
+    // Inserts the request (numbers from 8810001 up are the fixture's) and returns its id; with
+    // number 0, only its lot (returning 0).
     int insert(const Request &request);
     // Removes every fixture request (attachments go with them) and puts the switches back.
     void clean();

@@ -66,10 +66,14 @@ private slots:
     void materialSearchBindsTheTypedWarehouse();
     void attachmentGridKeys_data();
     void attachmentGridKeys();
+    void attachmentDescriptionStoredOnMovingOn_data();
+    void attachmentDescriptionStoredOnMovingOn();
     void brandStoredAsTyped();
     void approvalOfTheRefusedSaveLeavesCostObjectOpen();
     void unchangedLotRequestClosesWithoutQuestion_data();
     void unchangedLotRequestClosesWithoutQuestion();
+    void lotRequestStoresTheLotsServiceOrder_data();
+    void lotRequestStoresTheLotsServiceOrder();
 
 private:
     // Opens the editor on stored fixture request `id` and runs `steps` while it shows; the
@@ -81,6 +85,15 @@ private:
     // Stores `request` (of a lot) and opens it as the lot detail screen does: in its request
     // query, whose posts run the save rules of a request of a lot against the editor.
     void alterInLot(const EditorFixture::Request &request, const std::function<void(Editor &)> &steps);
+    // The same on a new request of the lot of `request` (stored without the request itself), with
+    // the lot screen's defaults of a new request.
+    void insertInLot(const EditorFixture::Request &request, const std::function<void(Editor &)> &steps);
+    // The lot of `request` as the lot screen holds it.
+    static RequestLotValues lotOf(const EditorFixture::Request &request);
+    // Runs `steps` in an editor showing `q` (a request query of a lot) through `open`, with the
+    // save rules of a request of `lot` on the query's posts.
+    void inLot(kovar::db::Query &q, const RequestLotValues &lot, const std::function<void(Editor &)> &open,
+               const std::function<void(Editor &)> &steps);
     void closeDiscarding(Editor &editor);
     template <typename T>
     static T *child(Editor &editor, const char *name)
@@ -156,13 +169,8 @@ void tst_Detalhe_Solicitacao_Compra_Usuario::insertNew(const std::function<void(
     QVERIFY(done);
 }
 
-void tst_Detalhe_Solicitacao_Compra_Usuario::alterInLot(const EditorFixture::Request &r,
-                                                        const std::function<void(Editor &)> &steps)
+RequestLotValues tst_Detalhe_Solicitacao_Compra_Usuario::lotOf(const EditorFixture::Request &r)
 {
-    QVERIFY(r.lote != 0);
-    const int id = m_fixture->insert(r);
-    kovar::db::Query &q = m_fixture->openLot(r.lote);
-    QVERIFY(q.locate(QStringLiteral("ID_SOLICITACAO_COMPRA"), id));
     RequestLotValues lot;
     lot.idSolicitacaoLote = r.lote;
     lot.codigoEmpresa = EditorFixture::Company;
@@ -172,15 +180,30 @@ void tst_Detalhe_Solicitacao_Compra_Usuario::alterInLot(const EditorFixture::Req
     lot.origem = QStringLiteral("L");
     lot.prioridade = 0;
     lot.tipo = r.tipo;
+    if (r.ordemServico)
+        lot.sequencialOrdemServico = r.ordemServico;
+    return lot;
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::inLot(kovar::db::Query &q, const RequestLotValues &lot,
+                                                   const std::function<void(Editor &)> &open,
+                                                   const std::function<void(Editor &)> &steps)
+{
     Editor editor;
     RequestSaveRules rules;
-    // The lot screen's before-post handler: the rules read the editor that shows the request.
+    // The lot screen's handlers: the defaults of a new request, and the before-post rules, which
+    // read the editor that shows the request.
+    q.events().afterInsert = [&](kovar::db::Query &request) { rules.applyDefaults(request, lot); };
     q.events().beforePost = [&](kovar::db::Query &request) {
         if (const std::optional<SaveRefusal> refusal = rules.check(request, lot, editor)) {
             editor.presentRefusal(*refusal);
             throw kovar::ui::Abort();
         }
     };
+    const auto detach = qScopeGuard([&] {
+        q.events().afterInsert = nullptr;
+        q.events().beforePost = nullptr;
+    });
     editor.setOrigem(QStringLiteral("L"));
     bool done = false;
     ModalScript script([&](QDialog *) {
@@ -188,10 +211,30 @@ void tst_Detalhe_Solicitacao_Compra_Usuario::alterInLot(const EditorFixture::Req
         steps(editor);
         done = true;
     });
-    editor.AlteraRegistro(q);
-    q.events().beforePost = nullptr;
+    open(editor);
     QVERIFY(!script.timedOut());
     QVERIFY(done);
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::alterInLot(const EditorFixture::Request &r,
+                                                        const std::function<void(Editor &)> &steps)
+{
+    QVERIFY(r.lote != 0);
+    const int id = m_fixture->insert(r);
+    kovar::db::Query &q = m_fixture->openLot(r.lote);
+    QVERIFY(q.locate(QStringLiteral("ID_SOLICITACAO_COMPRA"), id));
+    inLot(q, lotOf(r), [&](Editor &editor) { editor.AlteraRegistro(q); }, steps);
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::insertInLot(const EditorFixture::Request &r,
+                                                         const std::function<void(Editor &)> &steps)
+{
+    QVERIFY(r.lote != 0);
+    EditorFixture::Request lotOnly = r;
+    lotOnly.numero = 0;
+    m_fixture->insert(lotOnly);
+    kovar::db::Query &q = m_fixture->openLot(r.lote);
+    inLot(q, lotOf(r), [&](Editor &editor) { editor.NovoRegistro(q); }, steps);
 }
 
 void tst_Detalhe_Solicitacao_Compra_Usuario::components()
@@ -566,7 +609,16 @@ void tst_Detalhe_Solicitacao_Compra_Usuario::viewModeIsInert()
         QVERIFY(child<kovar::ui::DbEdit>(e, "DBEdit2")->isReadOnly());
         for (const char *name : {"DBEdit13", "DBEdit2", "DBEdit11", "edtOrdemServico"})
             QVERIFY2(!child<kovar::ui::DbEdit>(e, name)->hasExitHandler(), name);
-        QVERIFY(!child<QToolButton>(e, "B_AdicionaAnexo")->isEnabled());
+        // Nothing can be done with the attachments, and nothing looks as if it could.
+        for (const char *name : {"B_AdicionaAnexo", "B_ExcluiAnexo", "B_VisualizaAnexo"})
+            QVERIFY2(!child<QToolButton>(e, name)->isEnabled(), name);
+        QVERIFY(!child<kovar::ui::Grid>(e, "cxGrid5DBTableView1")->isEnabled());
+        // Edits that cannot be typed in do not look open (the brand and the quantity included).
+        for (const kovar::ui::DbEdit *edit : e.findChildren<kovar::ui::DbEdit *>()) {
+            if (edit->isEnabled() && edit->isVisibleTo(&e))
+                QVERIFY2(edit->isReadOnly() && edit->palette().color(QPalette::Base) != QColor(Qt::white),
+                         qPrintable(edit->objectName()));
+        }
         QCOMPARE(e.MainTable->state(), kovar::db::DataSetState::Browse);
         // The menu entries stand for the buttons: nothing happens.
         e.B_Novo()->performClick();
@@ -673,11 +725,11 @@ void tst_Detalhe_Solicitacao_Compra_Usuario::attachmentGridKeys_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<QString>("outcome"); // added, deleted or viewed
+    QTest::addColumn<QString>("outcome"); // added, deleted or moved
     QTest::newRow("Ins adds") << int(Qt::Key_Insert) << int(Qt::NoModifier) << "added";
     QTest::newRow("Ctrl+Del deletes, asking") << int(Qt::Key_Delete) << int(Qt::ControlModifier) << "deleted";
-    QTest::newRow("Enter views") << int(Qt::Key_Return) << int(Qt::NoModifier) << "viewed";
-    QTest::newRow("Enter of the keypad views") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "viewed";
+    QTest::newRow("Enter moves to the next cell") << int(Qt::Key_Return) << int(Qt::NoModifier) << "moved";
+    QTest::newRow("Enter of the keypad moves to the next cell") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "moved";
 }
 
 // While the attachments grid has the focus the keys of its menu act on the attachments; Ins never
@@ -717,13 +769,16 @@ void tst_Detalhe_Solicitacao_Compra_Usuario::attachmentGridKeys()
     m_messages->answer(kovar::ui::MessageResult::Yes);
     QVariant numeroShown;
     kovar::db::DataSetState stateAfter = kovar::db::DataSetState::Inactive;
+    int columnAfter = -1;
     alter(id, [&](Editor &e) {
         child<QTabWidget>(e, "PageControl1")->setCurrentIndex(1);
         auto *grid = child<kovar::ui::Grid>(e, "cxGrid5DBTableView1");
         QCOMPARE(e.Q_Anexos()->recordCount(), 1);
         grid->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+        grid->setCurrentIndex(grid->model()->index(0, 0));
         QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        columnAfter = grid->currentIndex().column();
         numeroShown = e.MainTable->fieldValue(QStringLiteral("NUMERO_SOLICITACAO"));
         stateAfter = e.MainTable->state();
     });
@@ -747,13 +802,70 @@ void tst_Detalhe_Solicitacao_Compra_Usuario::attachmentGridKeys()
         QCOMPARE(stored, QString());
         QCOMPARE(dialogs, 0);
     } else {
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(QFileInfo(opened.first().toLocalFile()).fileName(), QStringLiteral("orcamento.txt"));
-        QFile::remove(opened.first().toLocalFile());
+        // Enter opens nothing: the attachment is opened by its button and the menu only.
+        for (const QUrl &url : std::as_const(opened))
+            QFile::remove(url.toLocalFile());
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(columnAfter, 1);
         QCOMPARE(stored, QStringLiteral("orcamento.txt"));
         QCOMPARE(dialogs, 0);
         QVERIFY(m_messages->shown().isEmpty());
     }
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::attachmentDescriptionStoredOnMovingOn_data()
+{
+    QTest::addColumn<QString>("leave"); // how the user leaves the description's cell
+    QTest::newRow("Tab to the next cell: stored") << "tab";
+    QTest::newRow("Enter to the next cell: stored") << "enter";
+    QTest::newRow("another page: stored") << "page";
+    QTest::newRow("Adiciona, then no file picked: stored") << "add";
+}
+
+// A description typed in the attachments grid is written to the attachment as soon as the user
+// moves on from its cell, while the request editor is still open.
+void tst_Detalhe_Solicitacao_Compra_Usuario::attachmentDescriptionStoredOnMovingOn()
+{
+    QFETCH(QString, leave);
+    EditorFixture::Request r;
+    r.numero = 8811501;
+    const int id = m_fixture->insert(r);
+    m_fixture->exec(QStringLiteral("insert into kovar_mat.solicitacao_compra_anexos (id_solicitacao_compra_anexos,"
+                                   " ano_solicitacao, numero_solicitacao, nome_arquivo, anexo, enviar_fornecedor, usuario, data)"
+                                   " values (nextval('kovar_mat.sq_solicitacao_compra_anexos'), %1, %2, 'orcamento.txt',"
+                                   " convert_to('orçamento', 'UTF8'), 1, 'joao', timestamp '2002-03-10')")
+                        .arg(EditorFixture::Year)
+                        .arg(r.numero));
+    kovar::ui::DesktopServices::setFileDialogHook([](const kovar::ui::FileDialogRequest &) { return QString(); });
+    const QString storedDescription = QStringLiteral("select coalesce(observacao, '-') from kovar_mat.solicitacao_compra_anexos"
+                                                     " where numero_solicitacao = %1").arg(r.numero);
+    QString whileOpen;
+    alter(id, [&](Editor &e) {
+        auto *pages = child<QTabWidget>(e, "PageControl1");
+        pages->setCurrentIndex(1);
+        auto *grid = child<kovar::ui::Grid>(e, "cxGrid5DBTableView1");
+        grid->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid));
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        // Typing starts the cell's editor with the first letter.
+        QTest::keyClicks(grid, QStringLiteral("C"));
+        QWidget *cell = QApplication::focusWidget();
+        QVERIFY(cell && cell != grid);
+        QTest::keyClicks(cell, QStringLiteral("OTAÇÃO"));
+        if (leave == QLatin1String("tab"))
+            QTest::keyClick(cell, Qt::Key_Tab);
+        else if (leave == QLatin1String("enter"))
+            QTest::keyClick(cell, Qt::Key_Return);
+        else if (leave == QLatin1String("page"))
+            pages->setCurrentIndex(0);
+        else
+            child<QToolButton>(e, "B_AdicionaAnexo")->click();
+        QCoreApplication::processEvents();
+        whileOpen = m_fixture->scalar(storedDescription);
+    });
+    QVERIFY2(m_messages->shown().isEmpty(), qPrintable(m_messages->shown().value(0).text));
+    QCOMPARE(whileOpen, QStringLiteral("COTAÇÃO"));
+    QCOMPARE(m_fixture->scalar(storedDescription), QStringLiteral("COTAÇÃO"));
 }
 
 // The brand is stored as typed, in the case it was typed.
@@ -891,6 +1003,83 @@ void tst_Detalhe_Solicitacao_Compra_Usuario::unchangedLotRequestClosesWithoutQue
         QCOMPARE(m_messages->shown().first().text, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
         QVERIFY(!closed); // answered Cancel
     }
+}
+
+void tst_Detalhe_Solicitacao_Compra_Usuario::lotRequestStoresTheLotsServiceOrder_data()
+{
+    QTest::addColumn<bool>("inserted"); // a new request, or a stored one whose quantity changes
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<int>("empenho");
+    QTest::addColumn<int>("objetoCusto");
+    QTest::addColumn<int>("ordem");     // the lot's service order, 0: none
+    QTest::addColumn<QString>("stored"); // the request's order as stored, "-": none
+    for (const bool inserted : {true, false}) {
+        const char *what = inserted ? "new request" : "changed quantity";
+        QTest::addRow("stock lot with an order, %s: stored with the lot's order", what)
+            << inserted << 1 << 1302 << 201 << 5001 << "5001";
+        QTest::addRow("stock lot without an order, %s: stored without", what)
+            << inserted << 1 << 1302 << 201 << 0 << "-";
+        QTest::addRow("direct-application lot with an order, %s: stored with the lot's order", what)
+            << inserted << 2 << 3101 << 103 << 5002 << "5002";
+        QTest::addRow("direct-application lot without an order, %s: stored without", what)
+            << inserted << 2 << 3101 << 103 << 0 << "-";
+    }
+}
+
+// A request of a lot carries the lot's header, its service order included, whatever its type:
+// the editor keeps the order the request took from its lot, and the store takes the request.
+void tst_Detalhe_Solicitacao_Compra_Usuario::lotRequestStoresTheLotsServiceOrder()
+{
+    QFETCH(bool, inserted);
+    QFETCH(int, tipo);
+    QFETCH(int, empenho);
+    QFETCH(int, objetoCusto);
+    QFETCH(int, ordem);
+    QFETCH(QString, stored);
+    EditorFixture::Request r;
+    r.numero = 8811401;
+    r.lote = 8811401;
+    r.tipo = tipo;
+    r.empenho = empenho;
+    r.objetoCusto = objetoCusto;
+    r.ordemServico = ordem;
+    QVariant shownOrder;
+    bool closed = false;
+    const auto save = [&](Editor &e) {
+        kovar::db::Query &q = *e.MainTable;
+        shownOrder = q.fieldValue(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"));
+        q.setFieldValue(QStringLiteral("QUANTIDADE"), 7);
+        q.fieldByName(QStringLiteral("PREVISAO_ENTREGA"))->setAsDateTime(QDateTime(QDate(2002, 3, 20), QTime(0, 0)));
+        e.B_Grava()->click();
+        closed = !e.isVisible();
+    };
+    if (inserted) {
+        insertInLot(r, [&](Editor &e) {
+            QCOMPARE(e.MainTable->state(), kovar::db::DataSetState::Insert);
+            // Leaving the material field checks it and fills its family and group.
+            auto *material = child<kovar::ui::DbEdit>(e, "DBEdit2");
+            material->setFocus();
+            QTest::keyClicks(material, QString::number(EditorFixture::StockMaterial));
+            child<QWidget>(e, "DBEdit3")->setFocus();
+            e.MainTable->setFieldValue(QStringLiteral("CODIGO_EMPENHO"), empenho);
+            e.MainTable->setFieldValue(QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO"), objetoCusto);
+            save(e);
+        });
+    } else {
+        alterInLot(r, save);
+    }
+    QStringList refusals;
+    for (const kovar::ui::MessageRequest &message : m_messages->shown())
+        refusals << message.text;
+    QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(QLatin1Char('\n'))));
+    QCOMPARE(shownOrder.isNull(), ordem == 0);
+    QCOMPARE(shownOrder.toInt(), ordem);
+    QVERIFY(closed);
+    QCOMPARE(m_fixture->scalar(QStringLiteral("select coalesce(string_agg(coalesce(sequencial_ordem_servico::text, '-')"
+                                              "  || ' ' || quantidade::int, ','), 'none')"
+                                              " from kovar_mat.solicitacao_compra where id_solicitacao_lote = %1")
+                                   .arg(r.lote)),
+             stored + QStringLiteral(" 7"));
 }
 
 QTEST_MAIN(tst_Detalhe_Solicitacao_Compra_Usuario)

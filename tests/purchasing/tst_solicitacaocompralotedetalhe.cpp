@@ -466,17 +466,23 @@ void tst_SolicitacaoCompraLoteDetalhe::lookupRefusals_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("column");
+    // What the refused code is shown with, emptied: the description beside it, or the code itself.
+    QTest::addColumn<QString>("shownField");
+    QTest::addColumn<QString>("shownControl");
     QTest::newRow("unknown warehouse") << "dbedtAlmoxarifado" << "99999" << LotHeaderLookup::almoxarifadoMessage()
-                                       << "codigo_almoxarifado";
+                                       << "codigo_almoxarifado" << "DESCRICAO_ALMOXARIFADO" << "lblDescAlmoxarifado";
     QTest::newRow("warehouse of another company") << "dbedtAlmoxarifado" << QString::number(ForeignWarehouse)
-                                                  << LotHeaderLookup::almoxarifadoMessage() << "codigo_almoxarifado";
+                                                  << LotHeaderLookup::almoxarifadoMessage() << "codigo_almoxarifado"
+                                                  << "DESCRICAO_ALMOXARIFADO" << "lblDescAlmoxarifado";
     QTest::newRow("unknown requester") << "dbedtSolicitante" << "99999" << LotHeaderLookup::funcionarioMessage()
-                                       << "codigo_funcionario";
+                                       << "codigo_funcionario" << "NOME_FUNCIONARIO" << "cxdblblNome_solicitante";
     QTest::newRow("unknown service order") << "dbedtOrdemSErvico" << "99999" << LotHeaderLookup::ordemServicoMessage()
-                                           << "sequencial_ordem_servico";
+                                           << "sequencial_ordem_servico" << "SEQUENCIAL_ORDEM_SERVICO"
+                                           << "dbedtOrdemSErvico";
     QTest::newRow("service order of another company") << "dbedtOrdemSErvico" << QString::number(ForeignOrder)
                                                       << LotHeaderLookup::ordemServicoMessage()
-                                                      << "sequencial_ordem_servico";
+                                                      << "sequencial_ordem_servico" << "SEQUENCIAL_ORDEM_SERVICO"
+                                                      << "dbedtOrdemSErvico";
 }
 
 void tst_SolicitacaoCompraLoteDetalhe::lookupRefusals()
@@ -485,17 +491,33 @@ void tst_SolicitacaoCompraLoteDetalhe::lookupRefusals()
     QFETCH(QString, code);
     QFETCH(QString, message);
     QFETCH(QString, column);
+    QFETCH(QString, shownField);
+    QFETCH(QString, shownControl);
     registerRealDetail();
     const QString stored = QStringLiteral("select coalesce(%1::text, '-') from kovar_mat.solicitacao_lote"
                                           " where id_solicitacao_lote = %2").arg(column).arg(LotFixture::EmptyLot);
     const QString before = admin(stored);
     auto browser = openBrowser();
     bool focusKept = false, saveStopped = false;
-    QString shownAfterExit;
+    QString shownAfterExit, shownBefore, shownAfter;
     kovar::ui::MessageKind kind = kovar::ui::MessageKind::Information;
-    QVariant fieldAfter;
+    QVariant shownValueAfter;
+    const auto textOf = [](QWidget *control) {
+        if (auto *label = qobject_cast<QLabel *>(control))
+            return label->text();
+        return qobject_cast<QLineEdit *>(control)->text();
+    };
     changeLot(*browser, LotFixture::EmptyLot, [&](TF_SolicitacaoCompraLoteDetalhe &detail) {
         auto *field = detail.findChild<kovar::ui::DbEdit *>(edit);
+        QWidget *shown = detail.findChild<QWidget *>(shownControl);
+        QVERIFY(shown);
+        // A known code first, so that its name is on the screen when the refused one is typed.
+        if (edit == QLatin1String("dbedtOrdemSErvico")) {
+            field->setFocus();
+            QTest::keyClicks(field, QString::number(OpenOrder));
+            QTest::keyClick(field, Qt::Key_Tab);
+        }
+        shownBefore = textOf(shown);
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, code);
@@ -503,7 +525,8 @@ void tst_SolicitacaoCompraLoteDetalhe::lookupRefusals()
         shownAfterExit = m_messages->shown().value(0).text;
         kind = m_messages->shown().value(0).kind;
         focusKept = field->hasFocus();
-        fieldAfter = detail.lot()->fieldValue(column);
+        shownValueAfter = detail.lot()->fieldValue(shownField);
+        shownAfter = textOf(shown);
         // A refused service order is emptied, so only the other codes are checked again on saving.
         if (edit != QLatin1String("dbedtOrdemSErvico")) {
             detail.B_Grava()->click();
@@ -516,8 +539,10 @@ void tst_SolicitacaoCompraLoteDetalhe::lookupRefusals()
     QCOMPARE(kind, kovar::ui::MessageKind::Warning);
     QVERIFY(focusKept);
     QVERIFY(saveStopped);
-    if (edit == QLatin1String("dbedtOrdemSErvico"))
-        QVERIFY2(fieldAfter.isNull(), "a refused service order is emptied");
+    QVERIFY2(!shownBefore.isEmpty(), "the fixture's lot shows a name (or an order) before the refused code");
+    // The look-up found nothing for the refused code: no name of the code before it stays.
+    QVERIFY2(shownValueAfter.isNull(), qPrintable(shownValueAfter.toString()));
+    QCOMPARE(shownAfter, QString());
     QCOMPARE(admin(stored), before);
 }
 

@@ -624,11 +624,12 @@ void tst_LostConnection::lotScreenSaveConflictChangesNothing()
 }
 
 // Another user closed the lot while the request editor showed one of its requests: the save is
-// refused as a change of another user, and the request stays as the closing found it.
+// refused as a change of another user (in a message of its own, before anything is written, the
+// lot read again), and the request stays as the closing found it.
 void tst_LostConnection::requestOfALotClosedMeanwhileIsRefused()
 {
     const QString before = requestsState();
-    QString shown, afterRefusal;
+    QString shown, afterRefusal, lotShown;
     bool stillOpen = false;
     onLotScreen([&](TF_SolicitacaoCompraLoteDetalhe &screen) {
         onEditor(screen, [&] { screen.btnModificaSolicitacao()->click(); }, [&](TF_Detalhe_Solicitacao_Compra_Usuario &editor) {
@@ -640,9 +641,12 @@ void tst_LostConnection::requestOfALotClosedMeanwhileIsRefused()
             shown = m_shownAll.join(QLatin1Char('\n'));
             afterRefusal = requestsState();
             stillOpen = editor.isVisible();
+            lotShown = screen.lot()->fieldValue(QStringLiteral("situacao_fechamento")).toString();
         });
     });
-    QVERIFY2(shown.startsWith(kovar::db::DbError::RecordChangedMessage), qPrintable(shown));
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    QCOMPARE(m_messages->shown().value(0).text, kovar::db::DbError::RecordChangedMessage);
+    QCOMPARE(lotShown, QStringLiteral("FECHADA"));
     QCOMPARE(afterRefusal, before);
     QVERIFY(stillOpen);
     QCOMPARE(requestsState(), before);

@@ -368,20 +368,25 @@ void tst_SessionCollisions::twoChangesOfOneRequest()
 void tst_SessionCollisions::newRequestAgainstALotSave_data()
 {
     QTest::addColumn<bool>("lotSavedFirst");
-    QTest::newRow("the lot saved while the editor shows the new request") << true;
-    QTest::newRow("the new request saved before the lot") << false;
+    QTest::addColumn<bool>("warehouseChanged"); // the other session moves the lot, or changes its remark only
+    QTest::newRow("the lot saved while the editor shows the new request") << true << false;
+    QTest::newRow("the new request saved before the lot") << false << true;
 }
 
 // The user adds a request on the lot screen; the new request takes the lot's header as the screen
 // read it. Another session saves the lot with a new header before or after the request is saved.
-// Before: the request is refused as another user's change and nothing is stored. After: the lot
-// save copies the new header onto the new request too. Either way every request of the lot
-// carries the lot's header.
+// Before: the save is refused as another user's change, nothing is stored, and the screen reads
+// the lot again: the typed request stays, with the new header, and the next save stores it. After:
+// the lot save copies the new header onto the new request too. Either way every request of the
+// lot carries the lot's header.
 void tst_SessionCollisions::newRequestAgainstALotSave()
 {
     QFETCH(bool, lotSavedFirst);
-    QString shown, other;
-    bool stillOpen = false;
+    QFETCH(bool, warehouseChanged);
+    const int warehouse = warehouseChanged ? m_warehouses.last() : m_warehouses.first();
+    QString shown, other, firstRefusal, remarkAfterRefusal, lotRemarkAfterRefusal, typedAfterRefusal, lotSaveShown;
+    int storedAfterRefusal = -1;
+    bool stillOpen = false, closedAtLast = false;
     onLotScreen([&](TF_SolicitacaoCompraLoteDetalhe &screen) {
         onEditor(screen, [&] { screen.btnAdicionarSolicitacao()->click(); }, [&](TF_Detalhe_Solicitacao_Compra_Usuario &editor) {
             Query &request = *editor.MainTable;
@@ -398,30 +403,55 @@ void tst_SessionCollisions::newRequestAgainstALotSave()
             request.setFieldValue(QStringLiteral("OBSERVACAO"), QStringLiteral("NOVA"));
             QCOMPARE(m_other.run({QStringLiteral("lot"), lot()}), Ok);
             if (lotSavedFirst)
-                other = m_other.run({QStringLiteral("header"), QString::number(m_warehouses.last()), QStringLiteral("DEPOIS")});
+                other = m_other.run({QStringLiteral("header"), QString::number(warehouse), QStringLiteral("DEPOIS")});
             editor.B_Grava()->click();
             shown = m_shownAll.join(QLatin1Char('\n'));
             stillOpen = editor.isVisible();
+            if (!lotSavedFirst)
+                return;
+            firstRefusal = m_messages->shown().value(0).text;
+            storedAfterRefusal = adminScalar(QStringLiteral("select count(*) from kovar_mat.solicitacao_compra"
+                                                            " where id_solicitacao_lote = %1").arg(m_lot)).toInt();
+            remarkAfterRefusal = request.fieldValue(QStringLiteral("USO_INTERNO")).toString();
+            lotRemarkAfterRefusal = screen.lot()->fieldValue(QStringLiteral("USO_INTERNO")).toString();
+            typedAfterRefusal = QStringLiteral("%1 %2").arg(request.fieldValue(QStringLiteral("OBSERVACAO")).toString())
+                                    .arg(request.fieldValue(QStringLiteral("QUANTIDADE")).toInt());
+            // The user saves again: the request is checked and stored against the lot as it now stands.
+            editor.B_Grava()->click();
+            closedAtLast = !editor.isVisible();
         });
+        // The lot read again is what the store holds: its own save finds it unchanged.
+        if (lotSavedFirst)
+            lotSaveShown = act([&] { screen.B_Grava()->click(); });
     });
     const QString added = QStringLiteral("select count(*) from kovar_mat.solicitacao_compra"
                                          " where id_solicitacao_lote = %1 and observacao = 'NOVA'").arg(m_lot);
+    QStringList messages;
+    for (const kovar::ui::MessageRequest &message : m_messages->shown())
+        messages << message.text;
     if (lotSavedFirst) {
         QCOMPARE(other, Ok);
-        QVERIFY2(shown.startsWith(kovar::db::DbError::RecordChangedMessage), qPrintable(shown));
+        // Refused in a message of its own, as a rule refuses, without the error window.
+        QCOMPARE(shown, QString());
+        QCOMPARE(firstRefusal, kovar::db::DbError::RecordChangedMessage);
+        QCOMPARE(m_messages->shown().value(0).kind, kovar::ui::MessageKind::Warning);
         QVERIFY(stillOpen);
-        QCOMPARE(adminScalar(added), QStringLiteral("0"));
+        QCOMPARE(storedAfterRefusal, 3);
+        QCOMPARE(remarkAfterRefusal, QStringLiteral("DEPOIS"));
+        QCOMPARE(lotRemarkAfterRefusal, QStringLiteral("DEPOIS"));
+        QCOMPARE(typedAfterRefusal, QStringLiteral("NOVA 4"));
+        QVERIFY2(closedAtLast, qPrintable(messages.join(QLatin1Char('\n'))));
+        QCOMPARE(lotSaveShown, QString());
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(adminScalar(added), QStringLiteral("1"));
     } else {
         QCOMPARE(shown, QString());
-        QStringList refusals;
-        for (const kovar::ui::MessageRequest &message : m_messages->shown())
-            refusals << message.text;
-        QVERIFY2(!stillOpen, qPrintable(refusals.join(QLatin1Char('\n'))));
-        QCOMPARE(m_other.run({QStringLiteral("header"), QString::number(m_warehouses.last()), QStringLiteral("DEPOIS")}), Ok);
+        QVERIFY2(!stillOpen, qPrintable(messages.join(QLatin1Char('\n'))));
+        QCOMPARE(m_other.run({QStringLiteral("header"), QString::number(warehouse), QStringLiteral("DEPOIS")}), Ok);
         QCOMPARE(adminScalar(added), QStringLiteral("1"));
     }
-    const QString carried = QStringLiteral("%1 DEPOIS").arg(m_warehouses.last());
-    QStringList requests(lotSavedFirst ? 3 : 4, carried);
+    const QString carried = QStringLiteral("%1 DEPOIS").arg(warehouse);
+    QStringList requests(4, carried);
     QCOMPARE(lotState(), carried + QStringLiteral(" | ") + requests.join(QStringLiteral(", ")));
 }
 

@@ -144,6 +144,9 @@ void tst_KeyNavigation::flatButtonLook()
     QCOMPARE(button.toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     QVERIFY(button.font().bold());
     QCOMPARE(button.palette().color(QPalette::ButtonText), QColor(0, 0, 0x80));
+    // A disabled button does not look like one that acts.
+    QVERIFY(button.palette().color(QPalette::Disabled, QPalette::ButtonText) != QColor(0, 0, 0x80));
+    QVERIFY(button.palette().color(QPalette::Disabled, QPalette::WindowText) != QColor(0, 0, 0x80));
     QVERIFY(button.autoRaise());
     QVERIFY(!button.icon().isNull());
     QVERIFY(button.sizeHint().width() >= 65);
