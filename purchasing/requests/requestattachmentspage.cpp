@@ -62,6 +62,14 @@ RequestAttachmentsPage::RequestAttachmentsPage(EditedRequest &request, kovar::ui
     connectHandlers();
 }
 
+// Connection lifetimes (house style, rule 17): the focus moves while the page's children are
+// deleted, after this class's part is gone; the application's focus changes must no longer reach
+// the page by then.
+RequestAttachmentsPage::~RequestAttachmentsPage()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void RequestAttachmentsPage::buildQuery()
 {
     m_updAnexos = new kovar::db::UpdateSql(this);

@@ -31,6 +31,7 @@ class RequestAttachmentsPage : public QWidget
 public:
     // `menu` is the editor's grid menu, which the page's grid takes up with its keys.
     RequestAttachmentsPage(EditedRequest &request, kovar::ui::PopupMenu *menu, QWidget *parent = nullptr);
+    ~RequestAttachmentsPage() override;
 
     kovar::db::Query *Q_Anexos() const { return m_qAnexos; }
 
