@@ -106,7 +106,12 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *owner)
     setFixedSize(602, 309);
 }
 
-TF_FiltroGlobal2::~TF_FiltroGlobal2() = default;
+// Connection lifetimes (house style, rule 17): the criteria query is a child that outlives this
+// class's part of the dialog; its signals must no longer reach rebuildRows().
+TF_FiltroGlobal2::~TF_FiltroGlobal2()
+{
+    disconnect(m_criterio, nullptr, this, nullptr);
+}
 
 void TF_FiltroGlobal2::registerFactory()
 {

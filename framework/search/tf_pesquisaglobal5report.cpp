@@ -73,7 +73,14 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
     LimpaParametros();
 }
 
-TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report() = default;
+// Connection lifetimes (house style, rule 17): the grid and its model outlive this class's part
+// of the dialog, and the query's removal resets the model; neither fitColumns() nor rowColor()
+// may be reached from then on.
+TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report()
+{
+    disconnect(m_cxGrid->dataSetModel(), nullptr, this, nullptr);
+    m_cxGrid->setTextColorFunction({});
+}
 
 QString TF_PesquisaGlobal5Report::missingSituationMessage()
 {

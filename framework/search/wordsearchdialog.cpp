@@ -83,7 +83,13 @@ WordSearchDialog::WordSearchDialog(const QString &formName, const QStringList &o
     connectGrid(fixedColumns);
 }
 
-WordSearchDialog::~WordSearchDialog() = default;
+// Connection lifetimes (house style, rule 17): the query, its data source and the grid's model are
+// children, deleted by QWidget's destructor after this class's part is gone; the query's removal
+// resets the model, which must no longer reach hideRowIdColumns().
+WordSearchDialog::~WordSearchDialog()
+{
+    disconnect(m_model, nullptr, this, nullptr);
+}
 
 QTableView *WordSearchDialog::DBGrid1() const
 {

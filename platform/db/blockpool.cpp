@@ -9,18 +9,29 @@ namespace kovar::db {
 
 namespace {
 
+// Set once the pool below is destroyed (the library unloaded, or the program ending).
+constinit bool poolDestroyed = false;
+
+// The free blocks go back to the system with the pool, so that a host that loads and releases the
+// library leaves none of them behind. A dataset that outlives the pool (a global, a late
+// destructor) gives its blocks straight back to the system instead.
 struct Kept
 {
     std::mutex mutex;
     std::vector<char *> blocks;
+
+    ~Kept()
+    {
+        for (char *block : blocks)
+            std::free(block);
+        poolDestroyed = true;
+    }
 };
 
-// Never destroyed: a dataset that outlives the other statics (a global, a late destructor) can
-// still give its blocks back; the system takes the memory at exit.
-Kept &kept()
+Kept *kept()
 {
-    static Kept *pool = new Kept;
-    return *pool;
+    static Kept pool;
+    return poolDestroyed ? nullptr : &pool;
 }
 
 constexpr size_t MaxKeptBlocks = BlockPool::MaxKeptBytes / BlockPool::BlockSize;
@@ -29,12 +40,11 @@ constexpr size_t MaxKeptBlocks = BlockPool::MaxKeptBytes / BlockPool::BlockSize;
 
 char *BlockPool::take()
 {
-    Kept &pool = kept();
-    {
-        const std::lock_guard<std::mutex> lock(pool.mutex);
-        if (!pool.blocks.empty()) {
-            char *block = pool.blocks.back();
-            pool.blocks.pop_back();
+    if (Kept *pool = kept()) {
+        const std::lock_guard<std::mutex> lock(pool->mutex);
+        if (!pool->blocks.empty()) {
+            char *block = pool->blocks.back();
+            pool->blocks.pop_back();
             return block;
         }
     }
@@ -48,11 +58,10 @@ void BlockPool::give(char *block)
 {
     if (!block)
         return;
-    Kept &pool = kept();
-    {
-        const std::lock_guard<std::mutex> lock(pool.mutex);
-        if (pool.blocks.size() < MaxKeptBlocks) {
-            pool.blocks.push_back(block);
+    if (Kept *pool = kept()) {
+        const std::lock_guard<std::mutex> lock(pool->mutex);
+        if (pool->blocks.size() < MaxKeptBlocks) {
+            pool->blocks.push_back(block);
             return;
         }
     }
@@ -61,9 +70,11 @@ void BlockPool::give(char *block)
 
 size_t BlockPool::keptBlocks()
 {
-    Kept &pool = kept();
-    const std::lock_guard<std::mutex> lock(pool.mutex);
-    return pool.blocks.size();
+    Kept *pool = kept();
+    if (!pool)
+        return 0;
+    const std::lock_guard<std::mutex> lock(pool->mutex);
+    return pool->blocks.size();
 }
 
 } // namespace kovar::db

@@ -32,6 +32,14 @@ DbLookupCombo::DbLookupCombo(QWidget *parent)
     });
 }
 
+// Connection lifetimes (house style, rule 17): the list model is a child that stays bound to the
+// list's data source until QObject's destructor; a reset of the list must no longer reach this
+// class's members.
+DbLookupCombo::~DbLookupCombo()
+{
+    disconnect(m_listModel, nullptr, this, nullptr);
+}
+
 void DbLookupCombo::setListSource(db::DataSource *source)
 {
     m_listModel->setDataSource(source);

@@ -19,6 +19,7 @@ class DbLookupCombo : public DataAwareControl<QComboBox>
 
 public:
     explicit DbLookupCombo(QWidget *parent = nullptr);
+    ~DbLookupCombo() override;
 
     void setListSource(db::DataSource *source);
     db::DataSource *listSource() const;

@@ -129,7 +129,12 @@ TF_SolicitacaoCompraLote::TF_SolicitacaoCompraLote(QWidget *parent)
     enableCompanionCommands();
 }
 
-TF_SolicitacaoCompraLote::~TF_SolicitacaoCompraLote() = default;
+// Connection lifetimes (house style, rule 17): MainTable belongs to the template and outlives this
+// class's part of the screen; its scrolls must no longer reach the buttons' rules.
+TF_SolicitacaoCompraLote::~TF_SolicitacaoCompraLote()
+{
+    disconnect(MainTable(), nullptr, this, nullptr);
+}
 
 void TF_SolicitacaoCompraLote::buildQueries()
 {

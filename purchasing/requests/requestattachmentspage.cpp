@@ -63,10 +63,13 @@ RequestAttachmentsPage::RequestAttachmentsPage(EditedRequest &request, kovar::ui
     connectHandlers();
 }
 
+// Connection lifetimes (house style, rule 17): the attachments query and the application outlive
+// this part of the page (QWidget deletes the children afterwards, and the focus moves while it
+// does); neither may reach the page's slots by then.
 RequestAttachmentsPage::~RequestAttachmentsPage()
 {
-    // The query outlives this part of the page (QWidget deletes the children afterwards).
     m_qAnexos->disconnect(this);
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 void RequestAttachmentsPage::buildQuery()

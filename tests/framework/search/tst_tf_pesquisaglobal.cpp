@@ -86,7 +86,10 @@ QVariant tst_TF_PesquisaGlobal::open(TF_PesquisaGlobal &dialog, const QString &s
     dialog.Query().setSql(sql);
     dialog.setWordSearch(wordSearch);
     dialog.setResultField(resultField);
-    QTimer::singleShot(0, &dialog, [&] {
+    // The step ends with this call: a search that fails before the dialog shows leaves it (and
+    // its references to this call's arguments) to no later event loop.
+    QObject step;
+    QTimer::singleShot(0, &step, [&] {
         whileShown(dialog);
         if (dialog.isVisible())
             dialog.reject();

@@ -128,10 +128,13 @@ std::optional<QStringList> tst_TF_PesquisaGlobal5Report::open(
     const std::function<void(TF_PesquisaGlobal5Report &)> &whileShown)
 {
     dialog.parametrosPesquisa = settings;
-    QTimer::singleShot(0, &dialog, [&] {
+    // The steps end with this call: a search that fails before the dialog shows leaves none of
+    // them (nor their references to this call's arguments) to the next call's event loop.
+    QObject steps;
+    QTimer::singleShot(0, &steps, [&] {
         if (whileShown && dialog.isVisible())
             whileShown(dialog);
-        QTimer::singleShot(0, &dialog, [&] {
+        QTimer::singleShot(0, &steps, [&] {
             if (dialog.isVisible())
                 dialog.reject();
         });

@@ -112,7 +112,7 @@ void tst_ImportFile::refusesWithLineNumbers_data()
     QTest::newRow("remark of 2000 characters") << header + "1001,1," + QByteArray(2000, 'x') + "\n"
                                                << "line 2: observacao has 2000 characters; at most 1024";
     QTest::newRow("line break in the brand") << header + "1001,1,,\"S\nKF\"\n" << "line 2: marca holds a line break";
-    QTest::newRow("control character") << header + QByteArray("1001,1,a\x01z\n", 13) << "line 2: the line holds control characters";
+    QTest::newRow("control character") << header + QByteArray("1001,1,a\x01z\n") << "line 2: the line holds control characters";
     QTest::newRow("NUL byte") << header + QByteArray("1001,1,a\0z\n", 11) << "line 2: the line holds control characters";
     QTest::newRow("quotation mark never closed") << header + "1001,1,ok\n1002,1,\"open\n1003,1\n"
                                                  << "line 3: a quotation mark opened on this line is never closed";
