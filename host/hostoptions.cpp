@@ -1,6 +1,7 @@
 #include "hostoptions.h"
 
 #include <platform/db/connectionstring.h>
+#include <tools/installlayout.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,6 +27,10 @@ QString HostOptions::defaultConninfo()
 
 QString HostOptions::defaultModulePath()
 {
+    // An installed host loads the module installed with it, and only that one.
+    const QString installed = kovar::tools::InstallLayout::installedModulePath();
+    if (!installed.isEmpty())
+        return installed;
     const QDir exeDir(QCoreApplication::applicationDirPath());
     for (const QString &candidate : {exeDir.filePath(QStringLiteral("../module/libkovar_compras.so")),
                                      exeDir.filePath(QStringLiteral("libkovar_compras.so"))}) {

@@ -25,7 +25,8 @@ struct HostOptions
     static Parsed parse(const QStringList &arguments, HostOptions &options, QString &text);
     // The private demo cluster that ./kovar starts, for a host started without --db.
     static QString defaultConninfo();
-    // libkovar_compras.so from the build tree beside the host, else the library search path.
+    // The installed module of an installed host; in the build tree libkovar_compras.so built
+    // beside the host, else the library search path.
     // Needs the application object (it reads the program's folder).
     static QString defaultModulePath();
 };
