@@ -14,6 +14,10 @@ namespace kovar::host {
 
 QString HostOptions::defaultConninfo()
 {
+    // An installed host knows no private cluster: without --db it takes libpq's defaults
+    // (PGHOST, PGDATABASE, PGUSER, PGSERVICE...), as a site's desktop entry starts it.
+    if (!kovar::tools::InstallLayout::runsFromBuildTree())
+        return QString();
     QString home;
     if (::geteuid() == 0) {
         home = qEnvironmentVariable("KOVAR_DATA_DIR", QStringLiteral("/var/lib/kovar"));
