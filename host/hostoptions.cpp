@@ -1,6 +1,7 @@
 #include "hostoptions.h"
 
 #include <platform/db/connectionstring.h>
+#include <tools/installlayout.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,6 +14,10 @@ namespace kovar::host {
 
 QString HostOptions::defaultConninfo()
 {
+    // An installed host knows no private cluster: without --db it takes libpq's defaults
+    // (PGHOST, PGDATABASE, PGUSER, PGSERVICE...), as a site's desktop entry starts it.
+    if (!kovar::tools::InstallLayout::runsFromBuildTree())
+        return QString();
     QString home;
     if (::geteuid() == 0) {
         home = qEnvironmentVariable("KOVAR_DATA_DIR", QStringLiteral("/var/lib/kovar"));
@@ -26,6 +31,10 @@ QString HostOptions::defaultConninfo()
 
 QString HostOptions::defaultModulePath()
 {
+    // An installed host loads the module installed with it, and only that one.
+    const QString installed = kovar::tools::InstallLayout::installedModulePath();
+    if (!installed.isEmpty())
+        return installed;
     const QDir exeDir(QCoreApplication::applicationDirPath());
     for (const QString &candidate : {exeDir.filePath(QStringLiteral("../module/libkovar_compras.so")),
                                      exeDir.filePath(QStringLiteral("libkovar_compras.so"))}) {

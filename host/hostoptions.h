@@ -24,10 +24,11 @@ struct HostOptions
     // `text`, or Refused with the reason in `text`. Needs no application object (and so no display):
     // help and usage errors are answered before the host opens a window system connection.
     static Parsed parse(const QStringList &arguments, HostOptions &options, QString &text);
-    // The private demo cluster that ./kovar starts, for a host started without --db.
+    // For a host started without --db: from the build tree the private demo cluster that ./kovar
+    // starts; installed, libpq's defaults (an empty string).
     static QString defaultConninfo();
-    // libkovar_compras.so from the build tree beside the host, else the library search path.
-    // Needs the application object (it reads the program's folder).
+    // The installed module of an installed host; in the build tree libkovar_compras.so built
+    // beside the host, else the library search path.
     static QString defaultModulePath();
 };
 

@@ -12,7 +12,8 @@ namespace kovar::admin {
 namespace {
 
 const QStringList Commands = {QStringLiteral("install"), QStringLiteral("add-login"), QStringLiteral("remove-login"),
-                              QStringLiteral("check"), QStringLiteral("upgrade"), QStringLiteral("version")};
+                              QStringLiteral("check"), QStringLiteral("upgrade"), QStringLiteral("version"),
+                              QStringLiteral("adopt")};
 
 int code(const QString &option, const QString &value)
 {
@@ -47,6 +48,8 @@ bool takes(const QString &command, const QString &option)
             .contains(option);
     if (command == QLatin1String("remove-login"))
         return option == QLatin1String("--keep-role");
+    if (command == QLatin1String("adopt"))
+        return option == QLatin1String("--as");
     return false;
 }
 
@@ -65,6 +68,8 @@ QString AdminOptions::usage()
         "  check                                  print every difference from the contract; exit 1 if any\n"
         "  upgrade                                apply the change files the database lacks\n"
         "  version                                print the database's and the files' contract versions\n"
+        "  adopt --as N                           record version N in a database loaded before databases\n"
+        "                                         recorded one, when it is exactly version N\n"
         "\n"
         "CONNINFO is a libpq connection string without a password (libpq reads it from ~/.pgpass,\n"
         "PGPASSFILE or PGPASSWORD). The role password comes from KOVAR_ROLE_PASSWORD or\n"
@@ -78,10 +83,10 @@ AdminOptions AdminOptions::parse(const QStringList &arguments)
     AdminOptions options;
     options.folder = ContractFiles::defaultFolder();
     if (arguments.isEmpty())
-        throw AdminError(QStringLiteral("no command given (install, add-login, remove-login, check, upgrade, version)"));
+        throw AdminError(QStringLiteral("no command given (install, add-login, remove-login, check, upgrade, adopt, version)"));
     options.command = arguments.first();
     if (!Commands.contains(options.command))
-        throw AdminError(QStringLiteral("unknown command \"%1\" (install, add-login, remove-login, check, upgrade, version)")
+        throw AdminError(QStringLiteral("unknown command \"%1\" (install, add-login, remove-login, check, upgrade, adopt, version)")
                              .arg(options.command));
     bool demoLoginGiven = false;
     bool companiesGiven = false;
@@ -122,11 +127,15 @@ AdminOptions AdminOptions::parse(const QStringList &arguments)
             options.login.newPassword = true;
         else if (argument == QLatin1String("--keep-role"))
             options.keepRole = true;
+        else if (argument == QLatin1String("--as"))
+            options.adoptVersion = code(argument, next());
     }
     if (takesName && options.login.name.isEmpty())
         throw AdminError(QStringLiteral("%1 needs the login's name").arg(options.command));
     if (options.command == QLatin1String("add-login") && !companiesGiven)
         throw AdminError(QStringLiteral("add-login needs --companies (the companies the login may work with)"));
+    if (options.command == QLatin1String("adopt") && options.adoptVersion < ContractFiles::FirstVersion)
+        throw AdminError(QStringLiteral("adopt needs --as N, the contract version the database is at"));
     if (demoLoginGiven && !options.demo)
         throw AdminError(QStringLiteral("--demo-login goes with --demo"));
     return options;

@@ -2,8 +2,11 @@
 
 #include "adminerror.h"
 
+#include <tools/installlayout.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -12,13 +15,15 @@ namespace kovar::admin {
 
 QString ContractFiles::defaultFolder()
 {
-    return QStringLiteral(KOVAR_DB_FOLDER);
+    return kovar::tools::InstallLayout::databaseFolder();
 }
 
 ContractFiles ContractFiles::read(const QString &folder)
 {
     ContractFiles files;
     files.m_folder = QDir(folder).absolutePath();
+    if (!QFileInfo::exists(files.m_folder + QStringLiteral("/manifest")))
+        throw AdminError(QStringLiteral("the database files are missing: %1 holds no manifest").arg(files.m_folder));
     const QString manifest = files.text(QStringLiteral("manifest"));
     for (QString line : manifest.split(QLatin1Char('\n'))) {
         line = line.trimmed();
@@ -50,6 +55,15 @@ ContractFiles ContractFiles::read(const QString &folder)
     std::sort(files.m_changes.begin(), files.m_changes.end(),
               [](const ChangeFile &a, const ChangeFile &b) { return a.number < b.number; });
     return files;
+}
+
+QString ContractFiles::mismatchWith(int builtFor) const
+{
+    if (newestVersion() == builtFor)
+        return QString();
+    return QStringLiteral("the database files in %1 are of contract version %2, this program of version %3; "
+                          "install the files and the program of one version")
+        .arg(m_folder).arg(newestVersion()).arg(builtFor);
 }
 
 int ContractFiles::newestVersion() const

@@ -25,7 +25,8 @@ public:
 
     // Reads the manifest and the change folder. Throws AdminError when they are not usable.
     static ContractFiles read(const QString &folder);
-    // The db/ folder of the source tree this program was built from.
+    // db/ of the checkout for a program run from its build tree; the installed files' folder
+    // for an installed program.
     static QString defaultFolder();
 
     QString folder() const { return m_folder; }
@@ -37,6 +38,9 @@ public:
     bool knowsVersion(int version) const;
     // The changes a database of `version` still needs, in order.
     QList<ChangeFile> changesAfter(int version) const;
+    // The one line that refuses files of another version than the program's own (those it was
+    // built with); empty when they agree.
+    QString mismatchWith(int builtFor) const;
     // The extensions the files create (the contrib packages a server must offer).
     QStringList extensions() const;
 

@@ -4,6 +4,7 @@
 #include "adminconnection.h"
 #include "adminerror.h"
 #include "adminoptions.h"
+#include "adopter.h"
 #include "catalogdescription.h"
 #include "contractcomparison.h"
 #include "contractfiles.h"
@@ -115,6 +116,27 @@ int upgrade(const AdminOptions &options, const ContractFiles &files)
     return Done;
 }
 
+// A database loaded before databases recorded their contract version gets the version it is at.
+int adopt(const AdminOptions &options, const ContractFiles &files)
+{
+    AdminConnection connection(options.conninfo);
+    refuseUnless(Adopter::refusal(ServerFacts::read(connection), files, options.adoptVersion));
+    const CatalogDescription contract = ReferenceDatabase(options.conninfo, files).describe();
+    const QList<ContractDifference> differences = Adopter(connection, files).adopt(options.adoptVersion, contract);
+    for (const ContractDifference &difference : differences)
+        print(stdout, difference.text());
+    if (!differences.isEmpty()) {
+        throw AdminError(QStringLiteral("%1 differs from contract version %2 in %3 ways (above, as upgrade from it would "
+                                        "leave it); nothing was changed")
+                             .arg(connection.database()).arg(options.adoptVersion).arg(differences.size()));
+    }
+    print(stdout, QStringLiteral("%1 records contract version %2 (adopted)%3")
+                      .arg(connection.database()).arg(options.adoptVersion)
+                      .arg(options.adoptVersion < files.newestVersion()
+                               ? QStringLiteral("; upgrade brings it to %1").arg(files.newestVersion()) : QString()));
+    return Done;
+}
+
 int version(const AdminOptions &options, const ContractFiles &files)
 {
     AdminConnection connection(options.conninfo);
@@ -128,6 +150,10 @@ int version(const AdminOptions &options, const ContractFiles &files)
 int run(const AdminOptions &options)
 {
     const ContractFiles files = ContractFiles::read(options.folder);
+    // The files that came with the program must be of its version; other files are given on
+    // purpose (--files), to check or install another version.
+    if (options.folder == ContractFiles::defaultFolder())
+        refuseUnless(files.mismatchWith(KOVAR_CONTRACT_VERSION));
     if (options.command == QLatin1String("install"))
         return install(options, files);
     if (options.command == QLatin1String("add-login"))
@@ -138,6 +164,8 @@ int run(const AdminOptions &options)
         return check(options, files);
     if (options.command == QLatin1String("upgrade"))
         return upgrade(options, files);
+    if (options.command == QLatin1String("adopt"))
+        return adopt(options, files);
     return version(options, files);
 }
 
