@@ -41,10 +41,51 @@ create table kovar.kovar_session_dados (
 );
 create index kovar_session_dados_sessao on kovar.kovar_session_dados (sessao);
 
-create view kovar.kovar_session as
+-- Server sessions that have enabled the suite's role with its password (kovar.enable_role). A
+-- member of kovar_user can take the role with SET ROLE without any password; what it then reads
+-- and writes is decided by this table, which only the owner's routines write, and which the
+-- row-level security policies of every table of the suite consult (roles.sql). A session is its
+-- backend id and the backend's start moment: a backend id alone is reused after a disconnect.
+create table kovar.sessao_papel (
+  pid          integer not null,
+  inicio       timestamp with time zone not null,
+  usuario      name not null default session_user,
+  primary key (pid, inicio)
+);
+
+-- True when the current session has enabled the suite's role. Runs as the owner: the caller can
+-- neither read nor write the table, and the activity view hides the start moment from a session
+-- whose role was changed by SET ROLE.
+create function kovar.sessao_habilitada() returns boolean
+language sql stable security definer set search_path = pg_catalog, pg_temp
+as $$
+  select exists (select 1
+                   from pg_stat_get_activity(pg_backend_pid()) a
+                   join kovar.sessao_papel s on s.pid = a.pid and s.inicio = a.backend_start)
+$$;
+
+-- Refuses a routine that runs as the owner to a session that has not enabled the suite's role (a
+-- member of kovar_user that took it with SET ROLE). A superuser's session is the suite's own.
+create function kovar.exige_sessao_habilitada() returns void
+language plpgsql stable
+as $$
+begin
+  if not kovar.sessao_habilitada()
+     and not coalesce((select r.rolsuper from pg_roles r where r.rolname = session_user), false) then
+    raise exception 'A sessão de % não habilitou o papel do sistema.', upper(session_user::text)
+      using errcode = '42501', hint = 'Enable the role with kovar.enable_role and the role password first.';
+  end if;
+end;
+$$;
+
+-- The views below run as their owner and filter by session; as security barriers their own
+-- conditions are applied before any condition of the caller's, so that no function of the
+-- caller's ever sees another session's rows.
+create view kovar.kovar_session with (security_barrier) as
   select name, c_value, n_value
     from kovar.kovar_session_dados
    where sessao = kovar.sessao_id()
+     and kovar.sessao_habilitada()
   with cascaded check option;
 
 -- The one configuration row of the suite; one column per setting.
