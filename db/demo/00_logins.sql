@@ -19,8 +19,9 @@ begin
       execute format('grant kovar_user to %I', v_login);
     end if;
     -- A login sends the role password as a bound value; a server that logs its statements must
-    -- not write the values beside them.
+    -- not write the values beside them, not even those of a failed call.
     execute format('alter role %I set log_parameter_max_length = 0', v_login);
+    execute format('alter role %I set log_parameter_max_length_on_error = 0', v_login);
   end loop;
 end;
 $$;

@@ -12,7 +12,8 @@ namespace kovar::admin {
 namespace {
 
 const QStringList Commands = {QStringLiteral("install"), QStringLiteral("add-login"), QStringLiteral("remove-login"),
-                              QStringLiteral("check"), QStringLiteral("upgrade"), QStringLiteral("version")};
+                              QStringLiteral("check"), QStringLiteral("upgrade"), QStringLiteral("version"),
+                              QStringLiteral("role-password")};
 
 int code(const QString &option, const QString &value)
 {
@@ -65,6 +66,8 @@ QString AdminOptions::usage()
         "  check                                  print every difference from the contract; exit 1 if any\n"
         "  upgrade                                apply the change files the database lacks\n"
         "  version                                print the database's and the files' contract versions\n"
+        "  role-password                          give the role kovar_user a new password, read from standard\n"
+        "                                         input or asked for\n"
         "\n"
         "CONNINFO is a libpq connection string without a password (libpq reads it from ~/.pgpass,\n"
         "PGPASSFILE or PGPASSWORD). The role password comes from KOVAR_ROLE_PASSWORD or\n"
@@ -78,10 +81,10 @@ AdminOptions AdminOptions::parse(const QStringList &arguments)
     AdminOptions options;
     options.folder = ContractFiles::defaultFolder();
     if (arguments.isEmpty())
-        throw AdminError(QStringLiteral("no command given (install, add-login, remove-login, check, upgrade, version)"));
+        throw AdminError(QStringLiteral("no command given (install, add-login, remove-login, check, upgrade, version, role-password)"));
     options.command = arguments.first();
     if (!Commands.contains(options.command))
-        throw AdminError(QStringLiteral("unknown command \"%1\" (install, add-login, remove-login, check, upgrade, version)")
+        throw AdminError(QStringLiteral("unknown command \"%1\" (install, add-login, remove-login, check, upgrade, version, role-password)")
                              .arg(options.command));
     bool demoLoginGiven = false;
     bool companiesGiven = false;
