@@ -15,7 +15,10 @@ begin
     else
       execute format('alter role %I login noinherit', v_login);
     end if;
-    if not pg_has_role(v_login, 'kovar_user', 'MEMBER') then
+    -- From PostgreSQL 16 on, inheriting is a property of each grant (NOINHERIT no longer decides).
+    if current_setting('server_version_num')::integer >= 160000 then
+      execute format('grant kovar_user to %I with inherit false', v_login);
+    elsif not pg_has_role(v_login, 'kovar_user', 'MEMBER') then
       execute format('grant kovar_user to %I', v_login);
     end if;
     -- A login sends the role password as a bound value; a server that logs its statements must

@@ -53,25 +53,25 @@ create table kovar.sessao_papel (
   primary key (pid, inicio)
 );
 
--- True when the current session has enabled the suite's role. Runs as the owner: the caller can
--- neither read nor write the table, and the activity view hides the start moment from a session
--- whose role was changed by SET ROLE.
+-- True when the current session has enabled the suite's role, or is a superuser's (the suite's
+-- own). Runs as the owner: the caller can neither read nor write the table, and the activity view
+-- hides the start moment from a session whose role was changed by SET ROLE.
 create function kovar.sessao_habilitada() returns boolean
 language sql stable security definer set search_path = pg_catalog, pg_temp
 as $$
-  select exists (select 1
-                   from pg_stat_get_activity(pg_backend_pid()) a
-                   join kovar.sessao_papel s on s.pid = a.pid and s.inicio = a.backend_start)
+  select coalesce((select r.rolsuper from pg_roles r where r.rolname = session_user), false)
+         or exists (select 1
+                      from pg_stat_get_activity(pg_backend_pid()) a
+                      join kovar.sessao_papel s on s.pid = a.pid and s.inicio = a.backend_start)
 $$;
 
 -- Refuses a routine that runs as the owner to a session that has not enabled the suite's role (a
--- member of kovar_user that took it with SET ROLE). A superuser's session is the suite's own.
+-- member of kovar_user that took it with SET ROLE).
 create function kovar.exige_sessao_habilitada() returns void
 language plpgsql stable
 as $$
 begin
-  if not kovar.sessao_habilitada()
-     and not coalesce((select r.rolsuper from pg_roles r where r.rolname = session_user), false) then
+  if not kovar.sessao_habilitada() then
     raise exception 'A sessão de % não habilitou o papel do sistema.', upper(session_user::text)
       using errcode = '42501', hint = 'Enable the role with kovar.enable_role and the role password first.';
   end if;
