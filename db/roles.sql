@@ -34,22 +34,22 @@ as $$
                     and r.senha_hash = public.crypt(p_password, r.senha_hash))
 $$;
 
--- Records that the session has given the role's password (kovar.sessao_papel), when it has. Runs
--- as the owner: no session writes that table itself. A backend id that an ended session had
--- leaves the older row here.
+-- Records that the session has given the role's password (kovar.sessao_papel), when it has: a new
+-- random key in the table and in the session's own setting. Runs as the owner: no session writes
+-- that table itself. Rolled back with the caller's transaction, as the SET ROLE that follows.
 create function kovar.habilita_sessao(p_role text, p_password text) returns boolean
 language plpgsql volatile security definer set search_path = pg_catalog, pg_temp
 as $$
+declare
+  v_chave text;
 begin
   if not kovar.verifica_senha_role(p_role, p_password) then
     return false;
   end if;
-  delete from kovar.sessao_papel s
-   where s.pid = pg_backend_pid()
-     and s.inicio <> (select a.backend_start from pg_stat_get_activity(pg_backend_pid()) a);
-  insert into kovar.sessao_papel (pid, inicio)
-  select a.pid, a.backend_start from pg_stat_get_activity(pg_backend_pid()) a
-  on conflict do nothing;
+  v_chave := encode(public.gen_random_bytes(24), 'hex');
+  insert into kovar.sessao_papel (pid, chave) values (pg_backend_pid(), v_chave)
+  on conflict (pid) do update set chave = excluded.chave, usuario = excluded.usuario, habilitada_em = excluded.habilitada_em;
+  perform set_config('kovar.sessao_chave', v_chave, false);
   return true;
 end;
 $$;

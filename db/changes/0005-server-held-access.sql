@@ -6,25 +6,26 @@
 -- Server sessions that have enabled the suite's role with its password (kovar.enable_role). A
 -- member of kovar_user can take the role with SET ROLE without any password; what it then reads
 -- and writes is decided by this table, which only the owner's routines write, and which the
--- row-level security policies of every table of the suite consult (roles.sql). A session is its
--- backend id and the backend's start moment: a backend id alone is reused after a disconnect.
+-- row-level security policies of every table of the suite consult (roles.sql). One row per
+-- backend id, with a random key that only the session that enabled the role holds (in its setting
+-- kovar.sessao_chave): a later session with the same backend id does not know it.
 create table kovar.sessao_papel (
-  pid          integer not null,
-  inicio       timestamp with time zone not null,
-  usuario      name not null default session_user,
-  primary key (pid, inicio)
+  pid            integer primary key,
+  chave          text not null,
+  usuario        name not null default session_user,
+  habilitada_em  timestamp with time zone not null default now()
 );
 
 -- True when the current session has enabled the suite's role, or is a superuser's (the suite's
--- own). Runs as the owner: the caller can neither read nor write the table, and the activity view
--- hides the start moment from a session whose role was changed by SET ROLE.
+-- own). Runs as the owner: the caller can neither read nor write the table.
 create function kovar.sessao_habilitada() returns boolean
 language sql stable security definer set search_path = pg_catalog, pg_temp
 as $$
-  select coalesce((select r.rolsuper from pg_roles r where r.rolname = session_user), false)
+  select coalesce((select r.rolsuper from pg_authid r where r.rolname = session_user), false)
          or exists (select 1
-                      from pg_stat_get_activity(pg_backend_pid()) a
-                      join kovar.sessao_papel s on s.pid = a.pid and s.inicio = a.backend_start)
+                      from kovar.sessao_papel s
+                     where s.pid = pg_backend_pid()
+                       and s.chave = current_setting('kovar.sessao_chave', true))
 $$;
 
 -- Refuses a routine that runs as the owner to a session that has not enabled the suite's role (a
@@ -368,22 +369,22 @@ create trigger solicitacao_compra_anexos_permissao
   before insert or update or delete on kovar_mat.solicitacao_compra_anexos
   for each statement execute function kovar.exige_permissao_operacao();
 
--- Records that the session has given the role's password (kovar.sessao_papel), when it has. Runs
--- as the owner: no session writes that table itself. A backend id that an ended session had
--- leaves the older row here.
+-- Records that the session has given the role's password (kovar.sessao_papel), when it has: a new
+-- random key in the table and in the session's own setting. Runs as the owner: no session writes
+-- that table itself. Rolled back with the caller's transaction, as the SET ROLE that follows.
 create function kovar.habilita_sessao(p_role text, p_password text) returns boolean
 language plpgsql volatile security definer set search_path = pg_catalog, pg_temp
 as $$
+declare
+  v_chave text;
 begin
   if not kovar.verifica_senha_role(p_role, p_password) then
     return false;
   end if;
-  delete from kovar.sessao_papel s
-   where s.pid = pg_backend_pid()
-     and s.inicio <> (select a.backend_start from pg_stat_get_activity(pg_backend_pid()) a);
-  insert into kovar.sessao_papel (pid, inicio)
-  select a.pid, a.backend_start from pg_stat_get_activity(pg_backend_pid()) a
-  on conflict do nothing;
+  v_chave := encode(public.gen_random_bytes(24), 'hex');
+  insert into kovar.sessao_papel (pid, chave) values (pg_backend_pid(), v_chave)
+  on conflict (pid) do update set chave = excluded.chave, usuario = excluded.usuario, habilitada_em = excluded.habilitada_em;
+  perform set_config('kovar.sessao_chave', v_chave, false);
   return true;
 end;
 $$;

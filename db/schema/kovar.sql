@@ -44,25 +44,26 @@ create index kovar_session_dados_sessao on kovar.kovar_session_dados (sessao);
 -- Server sessions that have enabled the suite's role with its password (kovar.enable_role). A
 -- member of kovar_user can take the role with SET ROLE without any password; what it then reads
 -- and writes is decided by this table, which only the owner's routines write, and which the
--- row-level security policies of every table of the suite consult (roles.sql). A session is its
--- backend id and the backend's start moment: a backend id alone is reused after a disconnect.
+-- row-level security policies of every table of the suite consult (roles.sql). One row per
+-- backend id, with a random key that only the session that enabled the role holds (in its setting
+-- kovar.sessao_chave): a later session with the same backend id does not know it.
 create table kovar.sessao_papel (
-  pid          integer not null,
-  inicio       timestamp with time zone not null,
-  usuario      name not null default session_user,
-  primary key (pid, inicio)
+  pid            integer primary key,
+  chave          text not null,
+  usuario        name not null default session_user,
+  habilitada_em  timestamp with time zone not null default now()
 );
 
 -- True when the current session has enabled the suite's role, or is a superuser's (the suite's
--- own). Runs as the owner: the caller can neither read nor write the table, and the activity view
--- hides the start moment from a session whose role was changed by SET ROLE.
+-- own). Runs as the owner: the caller can neither read nor write the table.
 create function kovar.sessao_habilitada() returns boolean
 language sql stable security definer set search_path = pg_catalog, pg_temp
 as $$
-  select coalesce((select r.rolsuper from pg_roles r where r.rolname = session_user), false)
+  select coalesce((select r.rolsuper from pg_authid r where r.rolname = session_user), false)
          or exists (select 1
-                      from pg_stat_get_activity(pg_backend_pid()) a
-                      join kovar.sessao_papel s on s.pid = a.pid and s.inicio = a.backend_start)
+                      from kovar.sessao_papel s
+                     where s.pid = pg_backend_pid()
+                       and s.chave = current_setting('kovar.sessao_chave', true))
 $$;
 
 -- Refuses a routine that runs as the owner to a session that has not enabled the suite's role (a
