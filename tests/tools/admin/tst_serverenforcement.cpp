@@ -418,14 +418,16 @@ void tst_ServerEnforcement::attacks_data()
                                       " data_fechamento = null where id_solicitacao_lote = 1")}
         << Expect::Refused << "só pode ser reaberta";
 
-    // Other sessions' rows through the per-session views.
+    // Other sessions' rows through the per-session views. Without index scans, which would find
+    // the own session's rows before the caller's condition ever saw another's.
+    const QString NoIndexScans = QStringLiteral("set enable_indexscan = off; set enable_bitmapscan = off");
     QTest::newRow("another session's hand-over rows by a failing cast")
         << Attacker << Session::Enabled
-        << QStringList{QStringLiteral("select count(*) from kovar.kovar_session where c_value::integer > 0")}
+        << QStringList{NoIndexScans, QStringLiteral("select count(*) from kovar.kovar_session where c_value::integer > 0")}
         << Expect::ReadsNothing << "0";
     QTest::newRow("another session's inconsistencies by a failing cast")
         << Attacker << Session::Enabled
-        << QStringList{QStringLiteral("select count(*) from kovar_fis.inconsistencia_contabilizacao"
+        << QStringList{NoIndexScans, QStringLiteral("select count(*) from kovar_fis.inconsistencia_contabilizacao"
                                       " where descricao_erro::integer > 0")}
         << Expect::ReadsNothing << "0";
     QTest::newRow("another session's hand-over rows by a cheap function of its own")
