@@ -407,7 +407,8 @@ void tst_SharedServer::noSecretInTheLogTheProcessListOrTheHandOver()
     // The log holds the statements of every step, so a secret in any of them would be there.
     QVERIFY(log.contains(QStringLiteral("insert into kovar.role_senha")));
     QVERIFY(log.contains(QStringLiteral("kovar.enable_role")));
-    QVERIFY(log.contains(QStringLiteral("create role \"compras1\"")) || log.contains(QStringLiteral("create role compras1")));
+    // add-login's role statements, whose text carries the login's password verifier, are not.
+    QVERIFY(!log.contains(QStringLiteral("create role \"compras1\"")) && !log.contains(QStringLiteral("create role compras1")));
     QVERIFY(!m_processLists.isEmpty());
     QVERIFY(!m_handOverRows.isEmpty());
     for (const QString &secret : secrets()) {
