@@ -96,7 +96,8 @@ grant insert, update, delete on kovar_mat.solicitacao_lote, kovar_mat.solicitaca
 -- Row-level security on every table of the suite (the contract version excepted, which anyone may
 -- read). A role of the suite sees and writes rows only in a session that gave the role password
 -- (kovar.sessao_habilitada); lots, requests and attachments only of the companies the login is
--- given. The owner's routines are not bound. The session check is a subquery, so that a statement
+-- given (a row without a company is left to the column's own constraint, whose message says so).
+-- The owner's routines are not bound. The session check is a subquery, so that a statement
 -- asks it once. A table added later gets the same two policies.
 do $$
 declare
@@ -123,9 +124,9 @@ end;
 $$;
 
 create policy empresa_do_usuario on kovar_mat.solicitacao_lote to kovar_user
-  using (codigo_empresa = any ((select kovar.empresas_usuario())::integer[]));
+  using (codigo_empresa is null or codigo_empresa = any ((select kovar.empresas_usuario())::integer[]));
 create policy empresa_do_usuario on kovar_mat.solicitacao_compra to kovar_user
-  using (codigo_empresa = any ((select kovar.empresas_usuario())::integer[]));
+  using (codigo_empresa is null or codigo_empresa = any ((select kovar.empresas_usuario())::integer[]));
 -- An attachment belongs to the company of its request, as the request's own policy shows it.
 create policy empresa_do_usuario on kovar_mat.solicitacao_compra_anexos to kovar_user
   using (exists (select 1

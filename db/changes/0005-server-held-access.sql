@@ -253,7 +253,7 @@ $$;
 
 -- An approval flag set where there was none: S only for a material whose identification asks for
 -- no confirmation and that is released for purchase, by the session's own user at the server's
--- moment; P only when the identification asks for confirmation, with no approver or date.
+-- moment; P (awaiting approval, which grants nothing) with no approver or date.
 create function kovar_mat.aprovacao_automatica_valida(
   p_codigo_material integer, p_aprovado text, p_autorizante text, p_data_aprovacao timestamp)
 returns boolean
@@ -263,7 +263,7 @@ as $$
            when 'S' then coalesce(i.confirma, 0) = 0 and coalesce(i.compra, 0) = 1 and m.data_visto is not null
                          and upper(p_autorizante) = upper(session_user::text)
                          and (p_data_aprovacao is null or kovar.momento_do_servidor(p_data_aprovacao))
-           when 'P' then coalesce(i.confirma, 0) = 1 and p_autorizante is null and p_data_aprovacao is null
+           when 'P' then p_autorizante is null and p_data_aprovacao is null
            else false
          end
     from kovar_mat.material m
@@ -292,14 +292,14 @@ begin
                       old.ano_solicitacao, old.numero_solicitacao
         using errcode = '42501';
     end if;
-    if old.aprovado is not null
-       or (new.aprovado is null and (new.data_aprovacao, new.autorizante) is distinct from (old.data_aprovacao, old.autorizante)) then
-      if (new.aprovado, new.data_aprovacao, new.autorizante) is distinct from (old.aprovado, old.data_aprovacao, old.autorizante) then
-        raise exception 'A aprovação da solicitação de compra %/% não pode ser alterada.',
-                        old.ano_solicitacao, old.numero_solicitacao
-          using errcode = '42501';
-      end if;
+    if (new.aprovado, new.data_aprovacao, new.autorizante)
+       is not distinct from (old.aprovado, old.data_aprovacao, old.autorizante) then
       return new;
+    end if;
+    if old.aprovado is not null then
+      raise exception 'A aprovação da solicitação de compra %/% não pode ser alterada.',
+                      old.ano_solicitacao, old.numero_solicitacao
+        using errcode = '42501';
     end if;
   end if;
   if new.aprovado is null then
@@ -436,7 +436,8 @@ revoke all on kovar.sessao_papel from kovar_user;
 -- Row-level security on every table of the suite (the contract version excepted, which anyone may
 -- read). A role of the suite sees and writes rows only in a session that gave the role password
 -- (kovar.sessao_habilitada); lots, requests and attachments only of the companies the login is
--- given. The owner's routines are not bound. The session check is a subquery, so that a statement
+-- given (a row without a company is left to the column's own constraint, whose message says so).
+-- The owner's routines are not bound. The session check is a subquery, so that a statement
 -- asks it once. A table added later gets the same two policies.
 do $$
 declare
@@ -463,9 +464,9 @@ end;
 $$;
 
 create policy empresa_do_usuario on kovar_mat.solicitacao_lote to kovar_user
-  using (codigo_empresa = any ((select kovar.empresas_usuario())::integer[]));
+  using (codigo_empresa is null or codigo_empresa = any ((select kovar.empresas_usuario())::integer[]));
 create policy empresa_do_usuario on kovar_mat.solicitacao_compra to kovar_user
-  using (codigo_empresa = any ((select kovar.empresas_usuario())::integer[]));
+  using (codigo_empresa is null or codigo_empresa = any ((select kovar.empresas_usuario())::integer[]));
 -- An attachment belongs to the company of its request, as the request's own policy shows it.
 create policy empresa_do_usuario on kovar_mat.solicitacao_compra_anexos to kovar_user
   using (exists (select 1

@@ -174,7 +174,7 @@ $$;
 
 -- An approval flag set where there was none: S only for a material whose identification asks for
 -- no confirmation and that is released for purchase, by the session's own user at the server's
--- moment; P only when the identification asks for confirmation, with no approver or date.
+-- moment; P (awaiting approval, which grants nothing) with no approver or date.
 create function kovar_mat.aprovacao_automatica_valida(
   p_codigo_material integer, p_aprovado text, p_autorizante text, p_data_aprovacao timestamp)
 returns boolean
@@ -184,7 +184,7 @@ as $$
            when 'S' then coalesce(i.confirma, 0) = 0 and coalesce(i.compra, 0) = 1 and m.data_visto is not null
                          and upper(p_autorizante) = upper(session_user::text)
                          and (p_data_aprovacao is null or kovar.momento_do_servidor(p_data_aprovacao))
-           when 'P' then coalesce(i.confirma, 0) = 1 and p_autorizante is null and p_data_aprovacao is null
+           when 'P' then p_autorizante is null and p_data_aprovacao is null
            else false
          end
     from kovar_mat.material m
@@ -213,14 +213,14 @@ begin
                       old.ano_solicitacao, old.numero_solicitacao
         using errcode = '42501';
     end if;
-    if old.aprovado is not null
-       or (new.aprovado is null and (new.data_aprovacao, new.autorizante) is distinct from (old.data_aprovacao, old.autorizante)) then
-      if (new.aprovado, new.data_aprovacao, new.autorizante) is distinct from (old.aprovado, old.data_aprovacao, old.autorizante) then
-        raise exception 'A aprovação da solicitação de compra %/% não pode ser alterada.',
-                        old.ano_solicitacao, old.numero_solicitacao
-          using errcode = '42501';
-      end if;
+    if (new.aprovado, new.data_aprovacao, new.autorizante)
+       is not distinct from (old.aprovado, old.data_aprovacao, old.autorizante) then
       return new;
+    end if;
+    if old.aprovado is not null then
+      raise exception 'A aprovação da solicitação de compra %/% não pode ser alterada.',
+                      old.ano_solicitacao, old.numero_solicitacao
+        using errcode = '42501';
     end if;
   end if;
   if new.aprovado is null then
