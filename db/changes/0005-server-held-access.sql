@@ -311,7 +311,8 @@ begin
     return new;
   end if;
   if not coalesce(kovar_mat.aprovacao_automatica_valida(new.codigo_material, new.aprovado, new.autorizante,
-                                                        new.data_aprovacao), false) then
+                                                        new.data_aprovacao), new.aprovado = 'P' and new.autorizante is null
+                                                                            and new.data_aprovacao is null) then
     raise exception 'A solicitação de compra %/% não pode ser gravada com a aprovação "%": o material exige confirmação, não está liberado para compra, ou o aprovador e a data não são os da sessão.',
                     new.ano_solicitacao, new.numero_solicitacao, new.aprovado
       using errcode = '42501';
@@ -325,7 +326,7 @@ create trigger solicitacao_compra_aprovacao
   for each row execute function kovar_mat.solicitacao_compra_valida_aprovacao();
 
 -- The closing stamp: written only with the session's own user and the server's moment, over no
--- other stamp, and cleared only when every request of the lot is awaiting approval.
+-- other stamp.
 create function kovar_mat.solicitacao_lote_valida_fechamento() returns trigger
 language plpgsql
 as $$
@@ -336,12 +337,7 @@ begin
     return new;
   end if;
   if new.usuario_fechamento is null and new.data_fechamento is null then
-    if tg_op = 'UPDATE' and not kovar_mat.lote_pode_reabrir(old.id_solicitacao_lote) then
-      raise exception 'A solicitação de compra % só pode ser reaberta com todas as solicitações aguardando aprovação.',
-                      old.id_solicitacao_lote
-        using errcode = '42501';
-    end if;
-    return new;
+    return new; -- a reopening: solicitacao_lote_reabertura judges it when the transaction commits
   end if;
   if (tg_op = 'UPDATE' and (old.usuario_fechamento is not null or old.data_fechamento is not null))
      or upper(new.usuario_fechamento) is distinct from upper(session_user::text)
@@ -357,6 +353,30 @@ $$;
 create trigger solicitacao_lote_fechamento
   before insert or update on kovar_mat.solicitacao_lote
   for each row execute function kovar_mat.solicitacao_lote_valida_fechamento();
+
+-- A reopening is judged on the requests as the transaction leaves them, at its commit: the
+-- module checks them itself after writing the lot (and shows its own refusal), and a reopening
+-- is refused however its statements are ordered.
+create function kovar_mat.solicitacao_lote_valida_reabertura() returns trigger
+language plpgsql
+as $$
+begin
+  if kovar.sessao_da_suite() and not kovar_mat.lote_pode_reabrir(new.id_solicitacao_lote) then
+    raise exception 'A solicitação de compra % só pode ser reaberta com todas as solicitações aguardando aprovação.',
+                    new.id_solicitacao_lote
+      using errcode = '42501';
+  end if;
+  return null;
+end;
+$$;
+
+create constraint trigger solicitacao_lote_reabertura
+  after update on kovar_mat.solicitacao_lote
+  deferrable initially deferred
+  for each row
+  when (new.usuario_fechamento is null and new.data_fechamento is null
+        and (old.usuario_fechamento is not null or old.data_fechamento is not null))
+  execute function kovar_mat.solicitacao_lote_valida_reabertura();
 
 -- The login's permission flags on the tables the module writes.
 create trigger solicitacao_lote_permissao
