@@ -62,6 +62,9 @@ void HostSession::exec(const char *statement, const QStringList &values)
 
 void HostSession::prepare(int company)
 {
+    // The role call binds the role password: a failed call (a wrong password in the file) must
+    // not write it into the server's log, whatever the server's own setting is.
+    exec("set log_parameter_max_length_on_error = 0");
     exec("select kovar.enable_role('KOVAR_USER', $1)", {rolePassword()});
     exec("select kovar.set_nls_parameters()");
     exec("select kovar.pkg_kovar_set_empresa($1)", {QString::number(company)});

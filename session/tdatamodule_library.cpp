@@ -130,6 +130,11 @@ void TDataModule_Library::DataModuleCreate(const QString &folder)
 void TDataModule_Library::Database1AfterConnect(db::Database &sender)
 {
     db::Query q(sender.aliasName());
+    // The role call binds the role password: a failed call (a wrong password in the file) must
+    // not write it into the server's log, whatever the server's own setting is.
+    q.setSql(QStringLiteral("set log_parameter_max_length_on_error = 0"));
+    q.execSql();
+
     q.setSql(QStringLiteral("select kovar.enable_role('KOVAR_USER', :password)"));
     q.paramByName(QStringLiteral("password")).setAsString(RolePassword::read());
     q.execSql();

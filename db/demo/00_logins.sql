@@ -15,12 +15,16 @@ begin
     else
       execute format('alter role %I login noinherit', v_login);
     end if;
-    if not pg_has_role(v_login, 'kovar_user', 'MEMBER') then
+    -- From PostgreSQL 16 on, inheriting is a property of each grant (NOINHERIT no longer decides).
+    if current_setting('server_version_num')::integer >= 160000 then
+      execute format('grant kovar_user to %I with inherit false', v_login);
+    elsif not pg_has_role(v_login, 'kovar_user', 'MEMBER') then
       execute format('grant kovar_user to %I', v_login);
     end if;
     -- A login sends the role password as a bound value; a server that logs its statements must
-    -- not write the values beside them.
+    -- not write the values beside them, not even those of a failed call.
     execute format('alter role %I set log_parameter_max_length = 0', v_login);
+    execute format('alter role %I set log_parameter_max_length_on_error = 0', v_login);
   end loop;
 end;
 $$;

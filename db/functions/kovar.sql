@@ -13,11 +13,42 @@ as $$
               then p_valor::integer end
 $$;
 
--- Session state lives in custom settings of the session, so two sessions never share it.
-create function kovar.pkg_kovar_set_empresa(p_codigo_empresa double precision) returns void
-language sql volatile
+-- Whether the rules the server holds for the suite's sessions bind the current role: kovar_user
+-- (or a member that inherits it), not a superuser, whose work (the installer, the suite's own
+-- processes) is not the module's.
+create function kovar.sessao_da_suite() returns boolean
+language sql stable
 as $$
-  select set_config('kovar.empresa', coalesce(kovar.codigo(p_codigo_empresa)::text, ''), false)
+  select coalesce((select not r.rolsuper and pg_has_role(r.oid, 'kovar_user', 'MEMBER')
+                     from pg_roles r
+                    where r.rolname = current_user), false)
+$$;
+
+-- The companies the session's login is given; none until the session has enabled the suite's
+-- role. Runs as the owner: the row-level security of the lots, requests and attachments reads it.
+create function kovar.empresas_usuario() returns integer[]
+language sql stable security definer set search_path = pg_catalog, pg_temp
+as $$
+  select coalesce(array_agg(ue.codigo_empresa order by ue.codigo_empresa), '{}')
+    from kovar.usuario_empresa ue
+   where ue.usuario = lower(session_user::text)
+     and kovar.sessao_habilitada()
+$$;
+
+-- Session state lives in custom settings of the session, so two sessions never share it. A
+-- session of the suite may choose only a company its login is given.
+create function kovar.pkg_kovar_set_empresa(p_codigo_empresa double precision) returns void
+language plpgsql volatile
+as $$
+declare
+  v_empresa integer := kovar.codigo(p_codigo_empresa);
+begin
+  if v_empresa is not null and kovar.sessao_da_suite() and not v_empresa = any (kovar.empresas_usuario()) then
+    raise exception 'O usuário % não tem acesso à empresa %.', upper(session_user::text), v_empresa
+      using errcode = '42501';
+  end if;
+  perform set_config('kovar.empresa', coalesce(v_empresa::text, ''), false);
+end;
 $$;
 
 -- The company set for this session; null while none is set.
@@ -27,25 +58,32 @@ as $$
   select nullif(current_setting('kovar.empresa', true), '')::integer
 $$;
 
+-- The permission flag stored for the session's login (1 = denied); null when the login has no row.
+create function kovar.flag_usuario(p_flag text) returns integer
+language sql stable
+as $$
+  select case p_flag when 'no_insert' then p.no_insert
+                     when 'no_update' then p.no_update
+                     when 'no_delete' then p.no_delete end
+    from kovar.usuario_permissao p
+   where p.usuario = lower(session_user::text)
+$$;
+
 -- Permission flags: 1 when the session may not insert, update or delete. A flag set for the
--- session overrides the one stored for the user; null when neither exists (callers read 0).
+-- session may deny more than the one stored for the login, never less; null when neither exists
+-- (callers read 0). The setting is the session's own to write, so a value other than the
+-- package's is ignored.
 create function kovar.pkg_kovar_flag(p_flag text) returns integer
 language plpgsql stable
 as $$
 declare
   v_sessao text := nullif(current_setting('kovar.' || p_flag, true), '');
-  v_flag   integer;
+  v_flag   integer := kovar.flag_usuario(p_flag);
 begin
-  if v_sessao is not null then
-    return v_sessao::integer;
+  if v_sessao is null or v_sessao not in ('0', '1') then
+    return v_flag;
   end if;
-  select case p_flag when 'no_insert' then p.no_insert
-                     when 'no_update' then p.no_update
-                     when 'no_delete' then p.no_delete end
-    into v_flag
-    from kovar.usuario_permissao p
-   where p.usuario = lower(session_user::text);
-  return v_flag;
+  return greatest(v_sessao::integer, coalesce(v_flag, 0));
 end;
 $$;
 
@@ -56,13 +94,53 @@ language sql stable as $$ select kovar.pkg_kovar_flag('no_update') $$;
 create function kovar.pkg_kovar_get_no_delete() returns integer
 language sql stable as $$ select kovar.pkg_kovar_flag('no_delete') $$;
 
+-- The operation a permission flag denies, as the messages name it.
+create function kovar.operacao_da_flag(p_flag text) returns text
+language sql immutable
+as $$
+  select case p_flag when 'no_insert' then 'incluir' when 'no_update' then 'alterar' when 'no_delete' then 'excluir' end
+$$;
+
+-- Statement trigger of the tables the module writes: a session of the suite whose flag denies
+-- the operation is refused by the server, whatever client it uses.
+create function kovar.exige_permissao_operacao() returns trigger
+language plpgsql
+as $$
+declare
+  v_flag text := case tg_op when 'INSERT' then 'no_insert' when 'UPDATE' then 'no_update' else 'no_delete' end;
+begin
+  if kovar.sessao_da_suite() and kovar.pkg_kovar_flag(v_flag) = 1 then
+    raise exception 'O usuário % não tem permissão para % registros de %.',
+                    upper(session_user::text), kovar.operacao_da_flag(v_flag), upper(tg_table_name)
+      using errcode = '42501';
+  end if;
+  return null;
+end;
+$$;
+
+-- True when a stamp written by a session is the server's present moment as the session reads it
+-- (its time zone): not later than now, and not older than the minutes a save takes between
+-- reading the moment and writing it.
+create function kovar.momento_do_servidor(p_momento timestamp) returns boolean
+language sql volatile
+as $$
+  select p_momento <= clock_timestamp()::timestamp
+     and p_momento >= clock_timestamp()::timestamp - interval '10 minutes'
+$$;
+
 -- Restricts (1) or frees (0) an operation for this session only; null returns to the user's flag.
+-- A session of the suite cannot free what its login is denied.
 create function kovar.pkg_kovar_set_flag(p_flag text, p_valor double precision) returns void
 language plpgsql volatile
 as $$
 begin
   if p_valor is not null and p_valor not in (0, 1) then
     raise exception 'Valor de permissão inválido: % (use 0 ou 1)', p_valor using errcode = '22023';
+  end if;
+  if p_valor = 0 and kovar.sessao_da_suite() and coalesce(kovar.flag_usuario(p_flag), 0) = 1 then
+    raise exception 'O usuário % não tem permissão para %; a sessão não pode liberá-la.',
+                    upper(session_user::text), kovar.operacao_da_flag(p_flag)
+      using errcode = '42501';
   end if;
   perform set_config('kovar.' || p_flag, coalesce(p_valor::integer::text, ''), false);
 end;

@@ -58,6 +58,7 @@ as $$
 declare
   v_insert text;
 begin
+  perform kovar.exige_sessao_habilitada();
   -- Values as quoted literals; the date in ISO form, which every DateStyle reads alike.
   v_insert := format('insert into kovar_fis.inconsistencia_contabil_pendente'
                      ' (sessao, codigo_empresa, data, chave, especie, documento, descricao_erro)'
@@ -102,6 +103,7 @@ declare
   v_sessao text := kovar.sessao_id();
   v_ids    bigint[];
 begin
+  perform kovar.exige_sessao_habilitada();
   select array_agg(p.id order by p.id) into v_ids
     from kovar_fis.inconsistencia_contabil_pendente p
    where p.sessao = v_sessao;
@@ -126,6 +128,7 @@ as $$
 declare
   v_sessao text := kovar.sessao_id();
 begin
+  perform kovar.exige_sessao_habilitada();
   perform kovar_fis.inconsistencia_contabil_pendente_remove(v_sessao,
     (select array_agg(p.id) from kovar_fis.inconsistencia_contabil_pendente p where p.sessao = v_sessao));
   delete from kovar_fis.inconsistencia_contabilizacao_dados where sessao = v_sessao;

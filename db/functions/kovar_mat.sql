@@ -156,3 +156,156 @@ as $$
                              and o.situacao = 'A'), 0)
          end
 $$;
+
+-- What the server holds for every session of the suite's role on the requests and their lots,
+-- whatever client writes them: the approval a save may give, the columns that purchasing moves
+-- on, and the closing stamp. The suite's own processes (which run as the owner) are not bound.
+
+-- True when the lot's requests allow a reopening: every one is awaiting approval (P, no approval
+-- date). Runs as the owner: a request of the lot that the session cannot see still counts.
+create function kovar_mat.lote_pode_reabrir(p_id_solicitacao_lote integer) returns boolean
+language sql stable security definer set search_path = pg_catalog, pg_temp
+as $$
+  select not exists (select 1
+                       from kovar_mat.solicitacao_compra s
+                      where s.id_solicitacao_lote = p_id_solicitacao_lote
+                        and not coalesce(s.aprovado = 'P' and s.data_aprovacao is null, false))
+$$;
+
+-- An approval flag set where there was none: S only for a material whose identification asks for
+-- no confirmation and that is released for purchase, by the session's own user at the server's
+-- moment; P (awaiting approval, which grants nothing) with no approver or date.
+create function kovar_mat.aprovacao_automatica_valida(
+  p_codigo_material integer, p_aprovado text, p_autorizante text, p_data_aprovacao timestamp)
+returns boolean
+language sql volatile
+as $$
+  select case p_aprovado
+           when 'S' then coalesce(i.confirma, 0) = 0 and coalesce(i.compra, 0) = 1 and m.data_visto is not null
+                         and upper(p_autorizante) = upper(session_user::text)
+                         and (p_data_aprovacao is null or kovar.momento_do_servidor(p_data_aprovacao))
+           when 'P' then p_autorizante is null and p_data_aprovacao is null
+           else false
+         end
+    from kovar_mat.material m
+    join kovar_mat.identificacao i on i.codigo_identificacao = m.codigo_identificacao
+   where m.codigo_material = p_codigo_material
+$$;
+
+create function kovar_mat.solicitacao_compra_valida_aprovacao() returns trigger
+language plpgsql
+as $$
+begin
+  if not kovar.sessao_da_suite() then
+    return new;
+  end if;
+  if tg_op = 'INSERT' then
+    if coalesce(new.numero_processo, 0) <> 0 or coalesce(new.ordem_compra, 0) <> 0
+       or new.id_item_compra is not null or new.data_baixa is not null then
+      raise exception 'A solicitação de compra %/% não pode ser incluída com processo, ordem de compra ou baixa: o setor de compras os registra.',
+                      new.ano_solicitacao, new.numero_solicitacao
+        using errcode = '42501';
+    end if;
+  else
+    if (new.ano_processo, new.numero_processo, new.ordem_compra, new.id_item_compra, new.data_baixa)
+       is distinct from (old.ano_processo, old.numero_processo, old.ordem_compra, old.id_item_compra, old.data_baixa) then
+      raise exception 'O processo, a ordem de compra e a baixa da solicitação de compra %/% são registrados pelo setor de compras.',
+                      old.ano_solicitacao, old.numero_solicitacao
+        using errcode = '42501';
+    end if;
+    if (new.aprovado, new.data_aprovacao, new.autorizante)
+       is not distinct from (old.aprovado, old.data_aprovacao, old.autorizante) then
+      return new;
+    end if;
+    if old.aprovado is not null then
+      raise exception 'A aprovação da solicitação de compra %/% não pode ser alterada.',
+                      old.ano_solicitacao, old.numero_solicitacao
+        using errcode = '42501';
+    end if;
+  end if;
+  if new.aprovado is null then
+    if new.data_aprovacao is not null or new.autorizante is not null then
+      raise exception 'A solicitação de compra %/% não pode ter aprovador nem data de aprovação sem estar aprovada.',
+                      new.ano_solicitacao, new.numero_solicitacao
+        using errcode = '42501';
+    end if;
+    return new;
+  end if;
+  if not coalesce(kovar_mat.aprovacao_automatica_valida(new.codigo_material, new.aprovado, new.autorizante,
+                                                        new.data_aprovacao), new.aprovado = 'P' and new.autorizante is null
+                                                                            and new.data_aprovacao is null) then
+    raise exception 'A solicitação de compra %/% não pode ser gravada com a aprovação "%": o material exige confirmação, não está liberado para compra, ou o aprovador e a data não são os da sessão.',
+                    new.ano_solicitacao, new.numero_solicitacao, new.aprovado
+      using errcode = '42501';
+  end if;
+  return new;
+end;
+$$;
+
+create trigger solicitacao_compra_aprovacao
+  before insert or update on kovar_mat.solicitacao_compra
+  for each row execute function kovar_mat.solicitacao_compra_valida_aprovacao();
+
+-- The closing stamp: written only with the session's own user and the server's moment, over no
+-- other stamp.
+create function kovar_mat.solicitacao_lote_valida_fechamento() returns trigger
+language plpgsql
+as $$
+begin
+  if not kovar.sessao_da_suite()
+     or (tg_op = 'UPDATE' and (new.usuario_fechamento, new.data_fechamento)
+                              is not distinct from (old.usuario_fechamento, old.data_fechamento)) then
+    return new;
+  end if;
+  if new.usuario_fechamento is null and new.data_fechamento is null then
+    return new; -- a reopening: solicitacao_lote_reabertura judges it when the transaction commits
+  end if;
+  if (tg_op = 'UPDATE' and (old.usuario_fechamento is not null or old.data_fechamento is not null))
+     or upper(new.usuario_fechamento) is distinct from upper(session_user::text)
+     or new.data_fechamento is null or not kovar.momento_do_servidor(new.data_fechamento) then
+    raise exception 'O fechamento da solicitação de compra % só pode ser registrado pelo próprio usuário, com a data e a hora do servidor.',
+                    new.id_solicitacao_lote
+      using errcode = '42501';
+  end if;
+  return new;
+end;
+$$;
+
+create trigger solicitacao_lote_fechamento
+  before insert or update on kovar_mat.solicitacao_lote
+  for each row execute function kovar_mat.solicitacao_lote_valida_fechamento();
+
+-- A reopening is judged on the requests as the transaction leaves them, at its commit: the
+-- module checks them itself after writing the lot (and shows its own refusal), and a reopening
+-- is refused however its statements are ordered.
+create function kovar_mat.solicitacao_lote_valida_reabertura() returns trigger
+language plpgsql
+as $$
+begin
+  if kovar.sessao_da_suite() and not kovar_mat.lote_pode_reabrir(new.id_solicitacao_lote) then
+    raise exception 'A solicitação de compra % só pode ser reaberta com todas as solicitações aguardando aprovação.',
+                    new.id_solicitacao_lote
+      using errcode = '42501';
+  end if;
+  return null;
+end;
+$$;
+
+create constraint trigger solicitacao_lote_reabertura
+  after update on kovar_mat.solicitacao_lote
+  deferrable initially deferred
+  for each row
+  when (new.usuario_fechamento is null and new.data_fechamento is null
+        and (old.usuario_fechamento is not null or old.data_fechamento is not null))
+  execute function kovar_mat.solicitacao_lote_valida_reabertura();
+
+-- The login's permission flags on the tables the module writes.
+create trigger solicitacao_lote_permissao
+  before insert or update or delete on kovar_mat.solicitacao_lote
+  for each statement execute function kovar.exige_permissao_operacao();
+create trigger solicitacao_compra_permissao
+  before insert or update or delete on kovar_mat.solicitacao_compra
+  for each statement execute function kovar.exige_permissao_operacao();
+create trigger solicitacao_compra_anexos_permissao
+  before insert or update or delete on kovar_mat.solicitacao_compra_anexos
+  for each statement execute function kovar.exige_permissao_operacao();

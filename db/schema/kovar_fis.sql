@@ -63,10 +63,11 @@ create table kovar_fis.inconsistencia_contabilizacao_dados (
 create index inconsistencia_contabilizacao_dados_sessao on kovar_fis.inconsistencia_contabilizacao_dados (sessao);
 
 -- The recorded inconsistencies of the current session; a DELETE through it clears only these.
-create view kovar_fis.inconsistencia_contabilizacao as
+create view kovar_fis.inconsistencia_contabilizacao with (security_barrier) as
   select codigo_empresa, data, chave, especie, documento, descricao_erro
     from kovar_fis.inconsistencia_contabilizacao_dados
    where sessao = kovar.sessao_id()
+     and kovar.sessao_habilitada()
   with cascaded check option;
 
 -- Cost objects an account allows (the account's apportionment table).

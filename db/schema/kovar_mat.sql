@@ -282,14 +282,17 @@ create table kovar_mat.solicitacao_compra_anexos (
 create index solicitacao_compra_anexos_solicitacao
   on kovar_mat.solicitacao_compra_anexos (ano_solicitacao, numero_solicitacao);
 
+-- The views of this schema read their tables with the caller's rights (security_invoker), so
+-- that the row-level security of the tables (roles.sql) holds through them too.
+
 -- Active warehouses.
-create view kovar_mat.v_almoxarifado as
+create view kovar_mat.v_almoxarifado with (security_invoker) as
   select a.codigo_almoxarifado, a.nome, a.codigo_empresa, a.codigo_objeto_custo
     from kovar_mat.almoxarifado a
    where a.ativo = 1;
 
 -- Requests of the companies the session user may work with, with their descriptions.
-create view kovar_mat.v_solicitacao_compra_usuario as
+create view kovar_mat.v_solicitacao_compra_usuario with (security_invoker) as
   select s.*,
          m.nome                      as material,
          m.codigo_familia,
@@ -311,7 +314,7 @@ create view kovar_mat.v_solicitacao_compra_usuario as
                     and ue.codigo_empresa = s.codigo_empresa);
 
 -- Requests still open: neither bought nor written off.
-create view kovar_mat.v_solicitacao_compra_aberto as
+create view kovar_mat.v_solicitacao_compra_aberto with (security_invoker) as
   select v.*
     from kovar_mat.v_solicitacao_compra_usuario v
    where coalesce(v.ordem_compra, 0) = 0

@@ -53,12 +53,14 @@ void tst_MensagemErro::translatesServerFailures_data()
     QTest::addColumn<QString>("sqlState");
     QTest::addColumn<QString>("translation");
 
+    // The requests have row-level security: the server leaves the key's values out of a login's
+    // message (they could show a row the login may not see), so the translation names none.
     QTest::newRow("unique violation") << kRequest << "23505"
-        << "Registro já cadastrado! Já existe um registro com o mesmo valor em ANO_SOLICITACAO, NUMERO_SOLICITACAO (2024, 990001). Verifique!";
+        << "Registro já cadastrado! Já existe um registro com os mesmos dados. Verifique!";
     QTest::newRow("foreign key: unknown code")
         << "update kovar_mat.solicitacao_compra set codigo_almoxarifado = 987654 where numero_solicitacao = 990001"
         << "23503"
-        << "O código informado não está cadastrado: CODIGO_ALMOXARIFADO = 987654 não existe em ALMOXARIFADO. Verifique!";
+        << "O código informado não está cadastrado. Verifique!";
     QTest::newRow("delete of a referenced row")
         << "delete from kovar_mat.solicitacao_lote where id_solicitacao_lote = 990001" << "23503"
         << "Este registro não pode ser excluído nem ter sua chave alterada, pois está sendo utilizado em SOLICITACAO_COMPRA.";

@@ -97,7 +97,7 @@ void tst_SessionPackage::companyNullAndUnset()
 {
     QFETCH(QString, statement);
     const DbSession joao = DbSession::login(QStringLiteral("joao"));
-    joao.exec(QStringLiteral("select kovar.pkg_kovar_set_empresa(3)"));
+    joao.exec(QStringLiteral("select kovar.pkg_kovar_set_empresa(2)"));
     if (statement.isEmpty()) {
         const DbSession fresh = DbSession::login(QStringLiteral("joao"));
         QVERIFY(!fresh.value(QStringLiteral("select kovar.pkg_kovar_get_empresa()")).isValid());

@@ -95,7 +95,9 @@ void tst_TF_DetailGrid2::lockStaysUntilNextNewRecord()
     QVERIFY(!screen.OnShow); // the lock detached the show handler
 
     // Updating is allowed again, but the next change still shows the locked controls.
-    items.query().database().execSql(QStringLiteral("select kovar.pkg_kovar_set_no_update(0)"));
+    // The site lifts carlos's flag (a session may not free itself of it).
+    kovar::framework::test::FrameworkSession::adminExec(
+        QStringLiteral("update kovar.usuario_permissao set no_update = 0 where usuario = 'carlos'"));
     const Seen second = showWith([&] { screen.AlteraRegistro(items.query()); });
     QVERIFY(!second.grava);
     QVERIFY(second.gridReadOnly);
@@ -108,6 +110,8 @@ void tst_TF_DetailGrid2::lockStaysUntilNextNewRecord()
     QVERIFY(!enabled(screen, "Exclui1"));
     QCOMPARE(screen.SavedObjectsCount(), 0);
     QCOMPARE(items.query().state(), DataSetState::Browse);
+    kovar::framework::test::FrameworkSession::adminExec(
+        QStringLiteral("update kovar.usuario_permissao set no_update = 1 where usuario = 'carlos'"));
 }
 
 void tst_TF_DetailGrid2::everySaveRunsTheExitCheck()

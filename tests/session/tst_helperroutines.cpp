@@ -374,7 +374,9 @@ void tst_HelperRoutines::logotipoEmpresa()
     QFETCH(int, company);
     QFETCH(QSize, expected);
     m_admin->exec(QStringLiteral("update kovar_fis.empresa set logotipo = %1 where codigo_empresa = 1").arg(logo));
-    m_host->exec(QStringLiteral("select kovar.pkg_kovar_set_empresa(%1)").arg(company));
+    // Written as the setting itself: the server lets a session choose only a company of its login,
+    // and a company that does not exist is none.
+    m_host->exec(QStringLiteral("select set_config('kovar.empresa', '%1', false)").arg(company));
     const QImage image = session::LogotipoEmpresa();
     m_host->exec(QStringLiteral("select kovar.pkg_kovar_set_empresa(1)"));
     if (!expected.isValid()) {

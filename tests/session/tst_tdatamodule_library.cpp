@@ -211,8 +211,8 @@ void tst_TDataModule_Library::setEmpresa()
 {
     kovar::test::HostConnection host;
     m_module->Database1().adoptHandle(host.get());
-    m_module->SetEmpresa(3);
-    QCOMPARE(host.scalar(QStringLiteral("select kovar.pkg_kovar_get_empresa()")), QStringLiteral("3"));
+    m_module->SetEmpresa(2);
+    QCOMPARE(host.scalar(QStringLiteral("select kovar.pkg_kovar_get_empresa()")), QStringLiteral("2"));
     m_module->SetEmpresa(1.0);
     QCOMPARE(host.scalar(QStringLiteral("select kovar.pkg_kovar_get_empresa()")), QStringLiteral("1"));
 }

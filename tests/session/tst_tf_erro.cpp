@@ -292,16 +292,18 @@ void tst_TF_Erro::realViolationReachesTheUserTranslated_data()
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("sqlState");
+    // The lots have row-level security: the server leaves the key's values out of a login's
+    // message, and a lot of a company the login lacks is refused before its reference is looked at.
     QTest::newRow("unique key")
         << "insert into kovar_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, data_solicitacao, descricao)"
            " select id_solicitacao_lote, codigo_empresa, data_solicitacao, descricao from kovar_mat.solicitacao_lote"
            " where id_solicitacao_lote = (select min(id_solicitacao_lote) from kovar_mat.solicitacao_lote)"
-        << "Registro já cadastrado! Já existe um registro com o mesmo valor em ID_SOLICITACAO_LOTE (%1). Verifique!"
+        << "Registro já cadastrado! Já existe um registro com os mesmos dados. Verifique!"
         << "23505";
     QTest::newRow("missing reference")
-        << "insert into kovar_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, data_solicitacao, descricao)"
-           " values (-1, 987, localtimestamp, 'x')"
-        << "O código informado não está cadastrado: CODIGO_EMPRESA = 987 não existe em EMPRESA. Verifique!"
+        << "insert into kovar_mat.solicitacao_lote (id_solicitacao_lote, codigo_empresa, data_solicitacao, descricao,"
+           " codigo_almoxarifado) values (-1, 1, localtimestamp, 'x', 987654)"
+        << "O código informado não está cadastrado. Verifique!"
         << "23503";
     QTest::newRow("still referenced")
         << "delete from kovar_mat.solicitacao_lote where id_solicitacao_lote ="
@@ -332,7 +334,9 @@ void tst_TF_Erro::realViolationReachesTheUserTranslated()
     QCOMPARE(memoText, shown);
     // The copied technical text carries every part of the server's message.
     const QString technical = F_Erro->sMensagemTecnica();
-    QVERIFY2(technical.contains(QStringLiteral("DETAIL: Key (")), qPrintable(technical));
+    // (No "DETAIL: Key (...)" line: under row-level security the server gives a login none.)
+    QVERIFY2(technical.contains(QStringLiteral("violates")), qPrintable(technical));
+    QVERIFY2(!technical.contains(QStringLiteral("DETAIL: Key (")), qPrintable(technical));
     QVERIFY2(technical.contains(QStringLiteral("SQLSTATE: ") + sqlState), qPrintable(technical));
     QVERIFY2(technical.contains(QStringLiteral("STATEMENT: ") + statement), qPrintable(technical));
 }

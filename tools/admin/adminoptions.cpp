@@ -13,7 +13,7 @@ namespace {
 
 const QStringList Commands = {QStringLiteral("install"), QStringLiteral("add-login"), QStringLiteral("remove-login"),
                               QStringLiteral("check"), QStringLiteral("upgrade"), QStringLiteral("version"),
-                              QStringLiteral("adopt")};
+                              QStringLiteral("adopt"), QStringLiteral("role-password")};
 
 int code(const QString &option, const QString &value)
 {
@@ -70,6 +70,8 @@ QString AdminOptions::usage()
         "  version                                print the database's and the files' contract versions\n"
         "  adopt --as N                           record version N in a database loaded before databases\n"
         "                                         recorded one, when it is exactly version N\n"
+        "  role-password                          give the role kovar_user a new password, read from standard\n"
+        "                                         input or asked for\n"
         "\n"
         "CONNINFO is a libpq connection string without a password (libpq reads it from ~/.pgpass,\n"
         "PGPASSFILE or PGPASSWORD). The role password comes from KOVAR_ROLE_PASSWORD or\n"
@@ -83,10 +85,10 @@ AdminOptions AdminOptions::parse(const QStringList &arguments)
     AdminOptions options;
     options.folder = ContractFiles::defaultFolder();
     if (arguments.isEmpty())
-        throw AdminError(QStringLiteral("no command given (install, add-login, remove-login, check, upgrade, adopt, version)"));
+        throw AdminError(QStringLiteral("no command given (install, add-login, remove-login, check, upgrade, adopt, version, role-password)"));
     options.command = arguments.first();
     if (!Commands.contains(options.command))
-        throw AdminError(QStringLiteral("unknown command \"%1\" (install, add-login, remove-login, check, upgrade, adopt, version)")
+        throw AdminError(QStringLiteral("unknown command \"%1\" (install, add-login, remove-login, check, upgrade, adopt, version, role-password)")
                              .arg(options.command));
     bool demoLoginGiven = false;
     bool companiesGiven = false;

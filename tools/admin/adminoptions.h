@@ -10,7 +10,7 @@ namespace kovar::admin {
 // What the admin command was asked to do, from its command line (without the program name).
 struct AdminOptions
 {
-    QString command;        // install, add-login, remove-login, check, upgrade, adopt, version
+    QString command;        // install, add-login, remove-login, check, upgrade, adopt, version, role-password
     QString conninfo;       // libpq connection string; empty: libpq's defaults (PGHOST, PGDATABASE...)
     QString folder;         // the database files (db/ of the source tree by default)
     bool demo = false;

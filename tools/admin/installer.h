@@ -17,9 +17,13 @@ public:
 
     void install(const QString &rolePassword, bool demo, const QString &demoLogin);
 
+    // The cost of the role password's hash (bcrypt: each step doubles the work of a guess).
+    static constexpr int RolePasswordHashCost = 10;
+
     // The settings every database of the suite carries, for every session in it: no bound value
-    // in the statement log (a login's role call binds the role password) and no JIT (the
-    // module's statements are short; compiling them costs several times their own work).
+    // in the statement log, not even of a failed statement (a login's role call binds the role
+    // password), and no JIT (the module's statements are short; compiling them costs several times
+    // their own work). CONNECT is the suite's logins' only (members of kovar_user).
     static void applyDatabaseSettings(AdminConnection &connection);
 
 private:

@@ -70,6 +70,29 @@ void LoginAdmin::checkCompanies(const QList<int> &companies)
     }
 }
 
+void LoginAdmin::keepRoleStatementsOutOfTheLog()
+{
+    // The role statements carry the password's verifier in their text: a server that logs
+    // statements (log_statement = ddl or all, slow ones, or a failing one) must not write them.
+    // Until the transaction ends.
+    m_connection.exec(QStringLiteral("set local log_statement = 'none'"));
+    m_connection.exec(QStringLiteral("set local log_min_duration_statement = -1"));
+    m_connection.exec(QStringLiteral("set local log_min_error_statement = 'panic'"));
+}
+
+void LoginAdmin::grantSuiteRole(const QString &name)
+{
+    const QString role = m_connection.quoteIdentifier(name);
+    // From PostgreSQL 16 on, inheriting is a property of each grant, and a login granted the role
+    // the obvious way keeps inheriting it whatever its NOINHERIT says.
+    if (m_connection.scalar(QStringLiteral("select current_setting('server_version_num')::integer >= 160000")) == QLatin1String("t")) {
+        m_connection.exec(QStringLiteral("grant kovar_user to %1 with inherit false").arg(role));
+        return;
+    }
+    if (m_connection.scalar(QStringLiteral("select 1 where pg_has_role($1, 'kovar_user', 'MEMBER')"), {name}).isNull())
+        m_connection.exec(QStringLiteral("grant kovar_user to %1").arg(role));
+}
+
 void LoginAdmin::writeRole(const LoginRequest &request, bool exists, const QString &password)
 {
     const QString role = m_connection.quoteIdentifier(request.name);
@@ -78,14 +101,18 @@ void LoginAdmin::writeRole(const LoginRequest &request, bool exists, const QStri
     const QString passwordClause = verifier.isEmpty()
         ? QString()
         : QStringLiteral(" password '%1'").arg(QString(verifier).replace(QLatin1Char('\''), QStringLiteral("''")));
+    keepRoleStatementsOutOfTheLog();
     if (exists)
         m_connection.exec(QStringLiteral("alter role %1 login noinherit%2").arg(role, passwordClause));
     else
         m_connection.exec(QStringLiteral("create role %1 login noinherit%2").arg(role, passwordClause));
-    if (m_connection.scalar(QStringLiteral("select 1 where pg_has_role($1, 'kovar_user', 'MEMBER')"), {request.name}).isNull())
-        m_connection.exec(QStringLiteral("grant kovar_user to %1").arg(role));
-    // Its role call binds the role password; a server that logs statements must not log values.
+    grantSuiteRole(request.name);
+    // Its role call binds the role password; a server that logs statements must not log values,
+    // not even those of a failed call.
     m_connection.exec(QStringLiteral("alter role %1 set log_parameter_max_length = 0").arg(role));
+    m_connection.exec(QStringLiteral("alter role %1 set log_parameter_max_length_on_error = 0").arg(role));
+    m_connection.exec(QStringLiteral("grant connect on database %1 to %2")
+                          .arg(m_connection.quoteIdentifier(m_connection.database()), role));
 }
 
 void LoginAdmin::writePermissions(const LoginRequest &request)
@@ -149,13 +176,28 @@ QString LoginAdmin::add(const LoginRequest &request, const std::function<QString
              denied.isEmpty() ? QString() : QStringLiteral(", may not ") + denied.join(QStringLiteral(", ")));
 }
 
+QString LoginAdmin::removalRefusal(const QString &name)
+{
+    if (!roleExists(name))
+        return QStringLiteral("there is no login %1; nothing was changed").arg(name);
+    if (m_connection.scalar(QStringLiteral("select rolsuper::text from pg_roles where rolname = $1"), {name}) == QLatin1String("true"))
+        return QStringLiteral("%1 is a superuser, not a login of the suite; nothing was changed").arg(name);
+    if (name == m_connection.scalar(QStringLiteral("select session_user::text")))
+        return QStringLiteral("%1 is the user running this command; nothing was changed").arg(name);
+    if (m_connection.scalar(QStringLiteral("select 1 from pg_auth_members m"
+                                           " where m.roleid = 'kovar_user'::regrole and m.member = $1::regrole"),
+                            {name}).isNull())
+        return QStringLiteral("%1 is not a login of the suite (not a member of kovar_user); nothing was changed").arg(name);
+    return QString();
+}
+
 QString LoginAdmin::remove(const QString &name, bool keepRole)
 {
-    const QString refusal = nameRefusal(name);
+    QString refusal = nameRefusal(name);
+    if (refusal.isEmpty())
+        refusal = removalRefusal(name);
     if (!refusal.isEmpty())
         throw AdminError(refusal);
-    if (!roleExists(name))
-        throw AdminError(QStringLiteral("there is no login %1; nothing was changed").arg(name));
 
     AdminTransaction transaction(m_connection);
     const QString role = m_connection.quoteIdentifier(name);
@@ -163,13 +205,19 @@ QString LoginAdmin::remove(const QString &name, bool keepRole)
     m_connection.exec(QStringLiteral("delete from kovar.usuario_permissao where usuario = $1"), {name});
     m_connection.exec(QStringLiteral("delete from kovar_mat.grupo_usuario where usuario = $1"), {name});
     m_connection.exec(QStringLiteral("update kovar_rh.funcionario set username = null where upper(username) = upper($1)"), {name});
-    if (!m_connection.scalar(QStringLiteral("select 1 where pg_has_role($1, 'kovar_user', 'MEMBER')"), {name}).isNull())
-        m_connection.exec(QStringLiteral("revoke kovar_user from %1").arg(role));
+    m_connection.exec(QStringLiteral("revoke kovar_user from %1").arg(role));
+    m_connection.exec(QStringLiteral("revoke connect on database %1 from %2")
+                          .arg(m_connection.quoteIdentifier(m_connection.database()), role));
     if (!keepRole)
         m_connection.exec(QStringLiteral("drop role %1").arg(role));
     transaction.commit();
-    return keepRole ? QStringLiteral("login %1 no longer works in the suite (the role stays)").arg(name)
-                    : QStringLiteral("login %1 removed").arg(name);
+    // Its open sessions keep what they had until they end: they are ended now.
+    const QString ended = m_connection.scalar(QStringLiteral(
+        "select count(*) filter (where pg_terminate_backend(a.pid)) from pg_stat_activity a"
+        " where a.usename = $1 and a.datname = current_database()"), {name});
+    const QString sessions = ended.toInt() > 0 ? QStringLiteral("; %1 open sessions ended").arg(ended) : QString();
+    return keepRole ? QStringLiteral("login %1 no longer works in the suite (the role stays)%2").arg(name, sessions)
+                    : QStringLiteral("login %1 removed%2").arg(name, sessions);
 }
 
 } // namespace kovar::admin

@@ -25,7 +25,8 @@ struct LoginRequest
 
 // Adds and removes the site's logins, each in one transaction: a member of kovar_user that does
 // not inherit it (its sessions enable the role with the role password), which writes no bound
-// value into the server's statement log, with its companies, permission flags and employee.
+// value into the server's statement log, may connect to this database (and no other suite
+// database of the server), with its companies, permission flags and employee.
 class LoginAdmin
 {
 public:
@@ -41,6 +42,10 @@ public:
 
 private:
     bool roleExists(const QString &name);
+    // Refuses a role that is not a login of the suite, a superuser and the user running this.
+    QString removalRefusal(const QString &name);
+    void keepRoleStatementsOutOfTheLog();
+    void grantSuiteRole(const QString &name);
     void checkEmployee(const LoginRequest &request);
     void checkCompanies(const QList<int> &companies);
     void writeRole(const LoginRequest &request, bool exists, const QString &password);

@@ -16,6 +16,7 @@
 #include "passwordprompt.h"
 #include "preflight.h"
 #include "referencedatabase.h"
+#include "rolepasswordadmin.h"
 #include "serverfacts.h"
 #include "upgrader.h"
 
@@ -80,6 +81,14 @@ int removeLogin(const AdminOptions &options)
     AdminConnection connection(options.conninfo);
     refuseUnless(Preflight::forLogins(ServerFacts::read(connection)));
     print(stdout, LoginAdmin(connection).remove(options.login.name, options.keepRole));
+    return Done;
+}
+
+int changeRolePassword(const AdminOptions &options)
+{
+    AdminConnection connection(options.conninfo);
+    refuseUnless(Preflight::forLogins(ServerFacts::read(connection)));
+    print(stdout, RolePasswordAdmin(connection).change([] { return PasswordPrompt::read(QStringLiteral("the role kovar_user")); }));
     return Done;
 }
 
@@ -162,6 +171,8 @@ int run(const AdminOptions &options)
         return removeLogin(options);
     if (options.command == QLatin1String("check"))
         return check(options, files);
+    if (options.command == QLatin1String("role-password"))
+        return changeRolePassword(options);
     if (options.command == QLatin1String("upgrade"))
         return upgrade(options, files);
     if (options.command == QLatin1String("adopt"))

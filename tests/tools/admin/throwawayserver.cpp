@@ -110,7 +110,7 @@ QString ThrowawayServer::makeCertificates()
     return QString();
 }
 
-void ThrowawayServer::writeConfiguration()
+void ThrowawayServer::writeConfiguration(const QString &settings)
 {
     const QString data = folder() + QStringLiteral("/data");
     QFile conf(data + QStringLiteral("/postgresql.conf"));
@@ -129,6 +129,7 @@ void ThrowawayServer::writeConfiguration()
                               "fsync = off\n"
                               "shared_buffers = 32MB\n")
                    .arg(m_port).toUtf8());
+    conf.write(settings.toUtf8());
     conf.close();
     // TLS with a password, from the loopback only; nothing else gets in.
     QFile hba(data + QStringLiteral("/pg_hba.conf"));
@@ -137,7 +138,7 @@ void ThrowawayServer::writeConfiguration()
     hba.write("hostssl all all 127.0.0.1/32 scram-sha-256\n");
 }
 
-QString ThrowawayServer::start()
+QString ThrowawayServer::start(const QString &settings)
 {
     try {
         if (!m_folder.isValid())
@@ -164,7 +165,7 @@ QString ThrowawayServer::start()
              QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale"), QStringLiteral("C.UTF-8")}, true);
         QFile::remove(dir + QStringLiteral("/superuser.pw"));
         makeCertificates();
-        writeConfiguration();
+        writeConfiguration(settings);
         rememberPassword(Superuser, m_superuserPassword);
         run(m_bin + QStringLiteral("/pg_ctl"),
             {QStringLiteral("-D"), dir + QStringLiteral("/data"), QStringLiteral("-l"), dir + QStringLiteral("/server.log"),

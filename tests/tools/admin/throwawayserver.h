@@ -22,8 +22,9 @@ public:
     ThrowawayServer(const ThrowawayServer &) = delete;
     ThrowawayServer &operator=(const ThrowawayServer &) = delete;
 
-    // Makes and starts the cluster; returns an error text, empty when it runs.
-    QString start();
+    // Makes and starts the cluster; returns an error text, empty when it runs. `settings` are
+    // postgresql.conf lines added after the fixture's own.
+    QString start(const QString &settings = QString());
 
     // A connection string for `user` on `database`, verified TLS, no password in it.
     QString conninfo(const QString &database, const QString &user = Superuser) const;
@@ -41,7 +42,7 @@ public:
 private:
     QString run(const QString &program, const QStringList &arguments, bool asServer) const;
     QString makeCertificates();
-    void writeConfiguration();
+    void writeConfiguration(const QString &settings);
     static QString serverBinaries();
 
     QTemporaryDir m_folder;

@@ -277,7 +277,7 @@ void tst_SharedServer::installsWithoutTheDemo()
     QCOMPARE(sql(site, QStringLiteral(
                  "select string_agg(c, ',' order by c) from pg_db_role_setting s, unnest(s.setconfig) c"
                  " where s.setrole = 0 and s.setdatabase = (select oid from pg_database where datname = 'site')")),
-             QStringLiteral("jit=off,log_parameter_max_length=0"));
+             QStringLiteral("jit=off,log_parameter_max_length=0,log_parameter_max_length_on_error=0"));
 }
 
 void tst_SharedServer::installsWithTheDemo()
@@ -313,7 +313,7 @@ void tst_SharedServer::addsALoginThatSeesItsCompanies()
              QStringLiteral("t|f|f|t"));
     QCOMPARE(sql(demo, QStringLiteral("select string_agg(c, ',') from pg_db_role_setting s, unnest(s.setconfig) c"
                                       " where s.setrole = (select oid from pg_roles where rolname = 'compras1')")),
-             QStringLiteral("log_parameter_max_length=0"));
+             QStringLiteral("log_parameter_max_length=0,log_parameter_max_length_on_error=0"));
     QCOMPARE(sql(demo, QStringLiteral("select string_agg(codigo_empresa::text, ',' order by codigo_empresa)"
                                       " from kovar.usuario_empresa where usuario = 'compras1'")),
              QStringLiteral("1,2"));
@@ -407,7 +407,8 @@ void tst_SharedServer::noSecretInTheLogTheProcessListOrTheHandOver()
     // The log holds the statements of every step, so a secret in any of them would be there.
     QVERIFY(log.contains(QStringLiteral("insert into kovar.role_senha")));
     QVERIFY(log.contains(QStringLiteral("kovar.enable_role")));
-    QVERIFY(log.contains(QStringLiteral("create role \"compras1\"")) || log.contains(QStringLiteral("create role compras1")));
+    // add-login's role statements, whose text carries the login's password verifier, are not.
+    QVERIFY(!log.contains(QStringLiteral("create role \"compras1\"")) && !log.contains(QStringLiteral("create role compras1")));
     QVERIFY(!m_processLists.isEmpty());
     QVERIFY(!m_handOverRows.isEmpty());
     for (const QString &secret : secrets()) {
