@@ -185,13 +185,16 @@ void tst_Adopt::adoptsTheFirstVersionAndUpgradeTakesItOn()
     QCOMPARE(sql(db, QStringLiteral("select string_agg(c, ',' order by c) from pg_db_role_setting s, unnest(s.setconfig) c"
                                     " where s.setrole = 0 and s.setdatabase = (select oid from pg_database where datname = '%1')")
                          .arg(db)),
-             QStringLiteral("jit=off,log_parameter_max_length=0"));
+             QStringLiteral("jit=off,log_parameter_max_length=0,log_parameter_max_length_on_error=0"));
 
     const Outcome upgraded = admin({QStringLiteral("upgrade"), QStringLiteral("--db"), m_server.conninfo(db)});
     QVERIFY2(upgraded.exitCode == 0, qPrintable(upgraded.err));
     const Outcome checked = admin({QStringLiteral("check"), QStringLiteral("--db"), m_server.conninfo(db)});
     QVERIFY2(checked.exitCode == 0, qPrintable(checked.out + checked.err));
-    QCOMPARE(rowCounts(db), before);
+    // Every table of the first version keeps its rows; the change files may add tables of their own.
+    const QMap<QString, QString> after = rowCounts(db);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(after.value(it.key()), it.value());
 
     // Adopted once: a second adopt finds the version recorded.
     const Outcome again = admin({QStringLiteral("adopt"), QStringLiteral("--as"), QStringLiteral("1"),
