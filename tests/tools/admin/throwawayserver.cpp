@@ -219,4 +219,13 @@ QString ThrowawayServer::psql(const QString &database, const QString &sql) const
                                         conninfo(database)}, false).trimmed();
 }
 
+QString ThrowawayServer::psqlOrError(const QString &database, const QString &sql) const
+{
+    try {
+        return psql(database, sql);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
 } // namespace kovar::admin::test

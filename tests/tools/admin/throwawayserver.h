@@ -38,6 +38,9 @@ public:
 
     // Runs `sql` as the superuser on `database` through psql; returns its output (throws on failure).
     QString psql(const QString &database, const QString &sql) const;
+    // The same, but a failure gives psql's error text as the result instead of throwing, so that a
+    // test can compare it with what it expects.
+    QString psqlOrError(const QString &database, const QString &sql) const;
 
 private:
     QString run(const QString &program, const QStringList &arguments, bool asServer) const;

@@ -4,6 +4,7 @@
 // database, upgraded from N by the change files, is the contract exactly; then upgrade takes it
 // on. Every refusal leaves the database as it was, the differences listed.
 
+#include "programrun.h"
 #include "throwawayserver.h"
 
 #include <tools/admin/contractfiles.h>
@@ -19,12 +20,7 @@ using kovar::admin::test::ThrowawayServer;
 
 namespace {
 
-struct Outcome
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Outcome = kovar::admin::test::ProgramOutcome;
 
 // The commit whose db/ folder is the first contract version (the database as it was before the
 // first change file).
@@ -73,30 +69,12 @@ Outcome tst_Adopt::admin(const QStringList &arguments)
 {
     QProcessEnvironment env = m_server.environment();
     env.insert(QStringLiteral("KOVAR_ROLE_PASSWORD"), m_rolePassword);
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KOVAR_ADMIN_PATH), arguments);
-    process.closeWriteChannel();
-    Outcome outcome;
-    if (!process.waitForFinished(Watchdog)) {
-        process.kill();
-        process.waitForFinished(5000);
-        outcome.err = QStringLiteral("killed by the watchdog");
-        return outcome;
-    }
-    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
-    outcome.err = QString::fromUtf8(process.readAllStandardError());
-    return outcome;
+    return kovar::admin::test::runProgram(QStringLiteral(KOVAR_ADMIN_PATH), arguments, env, QByteArray(), {}, Watchdog);
 }
 
 QString tst_Adopt::sql(const QString &database, const QString &statement) const
 {
-    try {
-        return m_server.psql(database, statement);
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    }
+    return m_server.psqlOrError(database, statement);
 }
 
 void tst_Adopt::createDatabase(const QString &name, const QString &options)

@@ -5,6 +5,7 @@
 // untouched database. Each case has a database and a login of its own; what it changes on the
 // server's roles is undone after it.
 
+#include "programrun.h"
 #include "throwawayserver.h"
 
 #include <tools/admin/contractfiles.h>
@@ -21,12 +22,7 @@ using kovar::admin::test::ThrowawayServer;
 
 namespace {
 
-struct Outcome
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Outcome = kovar::admin::test::ProgramOutcome;
 
 constexpr int Differences = 1;
 constexpr int SiteCompany = 7;
@@ -159,35 +155,14 @@ void tst_CheckTampering::cleanup()
 
 QString tst_CheckTampering::sql(const QString &database, const QString &statement) const
 {
-    try {
-        return m_server.psql(database, statement);
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    }
+    return m_server.psqlOrError(database, statement);
 }
 
 Outcome tst_CheckTampering::admin(const QStringList &arguments, const QByteArray &input)
 {
-    QProcess process;
     QProcessEnvironment env = m_server.environment();
     env.insert(QStringLiteral("KOVAR_ROLE_PASSWORD"), m_rolePassword);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KOVAR_ADMIN_PATH), arguments);
-    Outcome outcome;
-    if (!process.waitForStarted(20000))
-        return outcome;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(Watchdog)) {
-        process.kill();
-        process.waitForFinished(5000);
-        outcome.err = QStringLiteral("killed by the watchdog");
-        return outcome;
-    }
-    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
-    outcome.err = QString::fromUtf8(process.readAllStandardError());
-    return outcome;
+    return kovar::admin::test::runProgram(QStringLiteral(KOVAR_ADMIN_PATH), arguments, env, input, {}, Watchdog);
 }
 
 void tst_CheckTampering::installSite(const QString &database, const QString &login)

@@ -5,6 +5,7 @@
 // row of the suite's purchasing tables as it was; the saves the module makes are accepted. No
 // secret reaches the server's log.
 
+#include "programrun.h"
 #include "throwawayserver.h"
 
 #include <QProcess>
@@ -109,12 +110,7 @@ private slots:
     void noSecretInTheServerLog();
 
 private:
-    struct Program
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Program = kovar::admin::test::ProgramOutcome;
     Program admin(const QStringList &arguments, const QByteArray &input = QByteArray());
     QString sql(const QString &database, const QString &statement) const;
     ConnPtr connectAs(const QString &login, const QString &database = Site) const;
@@ -180,34 +176,14 @@ void tst_ServerEnforcement::addLogin(const QString &login, const QStringList &op
 
 tst_ServerEnforcement::Program tst_ServerEnforcement::admin(const QStringList &arguments, const QByteArray &input)
 {
-    QProcess process;
     QProcessEnvironment env = m_server.environment();
     env.insert(QStringLiteral("KOVAR_ROLE_PASSWORD"), m_rolePassword);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KOVAR_ADMIN_PATH), arguments);
-    Program outcome;
-    if (!process.waitForStarted(Watchdog))
-        return outcome;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(Watchdog)) {
-        process.kill();
-        process.waitForFinished();
-        return outcome;
-    }
-    outcome.exitCode = process.exitCode();
-    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
-    outcome.err = QString::fromUtf8(process.readAllStandardError());
-    return outcome;
+    return kovar::admin::test::runProgram(QStringLiteral(KOVAR_ADMIN_PATH), arguments, env, input, {}, Watchdog);
 }
 
 QString tst_ServerEnforcement::sql(const QString &database, const QString &statement) const
 {
-    try {
-        return m_server.psql(database, statement);
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    }
+    return m_server.psqlOrError(database, statement);
 }
 
 ConnPtr tst_ServerEnforcement::connectAs(const QString &login, const QString &database) const

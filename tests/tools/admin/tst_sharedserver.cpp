@@ -5,6 +5,7 @@
 // log, the process list or the hand-over table. The contract check, the upgrade from the first
 // version and every refusal run on the same server.
 
+#include "programrun.h"
 #include "throwawayserver.h"
 
 #include <tools/admin/contractfiles.h>
@@ -32,12 +33,7 @@ struct ConnCloser
 };
 using ConnPtr = std::unique_ptr<PGconn, ConnCloser>;
 
-struct Outcome
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Outcome = kovar::admin::test::ProgramOutcome;
 
 // The commit whose db/ folder is the first contract version (the database as it was before the
 // first change file), written as plain SQL.
@@ -159,11 +155,7 @@ QProcessEnvironment tst_SharedServer::workstationEnvironment() const
 
 QString tst_SharedServer::sql(const QString &database, const QString &statement) const
 {
-    try {
-        return m_server.psql(database, statement);
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    }
+    return m_server.psqlOrError(database, statement);
 }
 
 QString tst_SharedServer::boundScalar(const QString &database, const char *statement, const QString &value) const
@@ -204,31 +196,12 @@ void tst_SharedServer::sampleProcessList()
 Outcome tst_SharedServer::runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &env,
                                      const QByteArray &input, const std::function<void()> &whileRunning)
 {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    Outcome outcome;
-    if (!process.waitForStarted(20000))
-        return outcome;
-    process.write(input);
-    process.closeWriteChannel();
-    QElapsedTimer clock;
-    clock.start();
-    while (!process.waitForFinished(40)) {
+    // The process list is sampled all the while, so that no secret on a command line goes unseen.
+    return kovar::admin::test::runProgram(program, arguments, env, input, [&] {
         sampleProcessList();
         if (whileRunning)
             whileRunning();
-        if (clock.elapsed() > Watchdog) {
-            process.kill();
-            process.waitForFinished(5000);
-            outcome.err = QStringLiteral("killed by the watchdog");
-            return outcome;
-        }
-    }
-    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
-    outcome.err = QString::fromUtf8(process.readAllStandardError());
-    return outcome;
+    }, Watchdog);
 }
 
 Outcome tst_SharedServer::admin(const QStringList &arguments, const QProcessEnvironment &env, const QByteArray &input)
