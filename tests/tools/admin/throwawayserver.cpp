@@ -228,4 +228,17 @@ QString ThrowawayServer::psqlOrError(const QString &database, const QString &sql
     }
 }
 
+QMap<QString, QString> ThrowawayServer::suiteRowCounts(const QString &database) const
+{
+    const QString statements = psql(database, QStringLiteral(
+        "select string_agg(format('select %L || '' '' || count(*) from %I.%I', n.nspname || '.' || c.relname,"
+        "                         n.nspname, c.relname), ' union all ' order by n.nspname, c.relname)"
+        "  from pg_class c join pg_namespace n on n.oid = c.relnamespace"
+        " where c.relkind = 'r' and n.nspname like 'kovar%'"));
+    QMap<QString, QString> counts;
+    for (const QString &line : psql(database, statements).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        counts.insert(line.section(QLatin1Char(' '), 0, 0), line.section(QLatin1Char(' '), 1));
+    return counts;
+}
+
 } // namespace kovar::admin::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,9 @@ public:
     // The same, but a failure gives psql's error text as the result instead of throwing, so that a
     // test can compare it with what it expects.
     QString psqlOrError(const QString &database, const QString &sql) const;
+    // The number of rows of every table of the suite's schemas ("kovar_mat.lote" -> "12"), read in
+    // one statement, to show that a command kept every row.
+    QMap<QString, QString> suiteRowCounts(const QString &database) const;
 
 private:
     QString run(const QString &program, const QStringList &arguments, bool asServer) const;

@@ -98,14 +98,9 @@ QString tst_Adopt::firstVersionFiles()
 
 QMap<QString, QString> tst_Adopt::rowCounts(const QString &database)
 {
-    const QString statements = sql(database, QStringLiteral(
-        "select string_agg(format('select %L || '' '' || count(*) from %I.%I', n.nspname || '.' || c.relname,"
-        "                         n.nspname, c.relname), ' union all ' order by n.nspname, c.relname)"
-        "  from pg_class c join pg_namespace n on n.oid = c.relnamespace"
-        " where c.relkind = 'r' and n.nspname like 'kovar%' and c.relname <> 'versao_contrato'"));
-    QMap<QString, QString> counts;
-    for (const QString &line : sql(database, statements).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        counts.insert(line.section(QLatin1Char(' '), 0, 0), line.section(QLatin1Char(' '), 1));
+    // The version table is what adopt writes; every other table must keep its rows.
+    QMap<QString, QString> counts = m_server.suiteRowCounts(database);
+    counts.remove(QStringLiteral("kovar.versao_contrato"));
     return counts;
 }
 

@@ -111,7 +111,6 @@ private:
     QString boundScalar(const QString &database, const char *statement, const QString &value) const;
     void createDatabase(const QString &name, const QString &options = QString());
     // "table rows" lines of every table of the suite's schemas, for comparing before and after.
-    QMap<QString, QString> rowCounts(const QString &database);
     void sampleProcessList();
     QStringList secrets() const { return {m_rolePassword, m_loginPassword, m_server.superuserPassword()}; }
 
@@ -212,20 +211,6 @@ Outcome tst_SharedServer::admin(const QStringList &arguments, const QProcessEnvi
 Outcome tst_SharedServer::admin(const QStringList &arguments, const QByteArray &input)
 {
     return admin(arguments, adminEnvironment(), input);
-}
-
-QMap<QString, QString> tst_SharedServer::rowCounts(const QString &database)
-{
-    // One statement that counts every table of the suite's schemas.
-    const QString statements = sql(database, QStringLiteral(
-        "select string_agg(format('select %L || '' '' || count(*) from %I.%I', n.nspname || '.' || c.relname,"
-        "                         n.nspname, c.relname), ' union all ' order by n.nspname, c.relname)"
-        "  from pg_class c join pg_namespace n on n.oid = c.relnamespace"
-        " where c.relkind = 'r' and n.nspname like 'kovar%'"));
-    QMap<QString, QString> counts;
-    for (const QString &line : sql(database, statements).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        counts.insert(line.section(QLatin1Char(' '), 0, 0), line.section(QLatin1Char(' '), 1));
-    return counts;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -474,13 +459,13 @@ void tst_SharedServer::upgradeFromTheFirstVersionKeepsEveryRow()
                                      first + QStringLiteral("/db"), QStringLiteral("--db"), m_server.conninfo(db)});
     QVERIFY2(installed.exitCode == 0, qPrintable(installed.err));
     QCOMPARE(sql(db, QStringLiteral("select max(versao) from kovar.versao_contrato")), QStringLiteral("1"));
-    const QMap<QString, QString> before = rowCounts(db);
+    const QMap<QString, QString> before = m_server.suiteRowCounts(db);
     QVERIFY(before.value(QStringLiteral("kovar_mat.solicitacao_compra")).toInt() > 0);
 
     const Outcome upgraded = admin({QStringLiteral("upgrade"), QStringLiteral("--db"), m_server.conninfo(db)});
     QVERIFY2(upgraded.exitCode == 0, qPrintable(upgraded.err));
     QCOMPARE(sql(db, QStringLiteral("select max(versao) from kovar.versao_contrato")), QString::number(m_newest));
-    const QMap<QString, QString> after = rowCounts(db);
+    const QMap<QString, QString> after = m_server.suiteRowCounts(db);
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (it.key() == QLatin1String("kovar.versao_contrato"))
             continue; // one row per change applied
@@ -516,7 +501,7 @@ void tst_SharedServer::upgradeAppliesANewChangeFileOnce()
     const QString db = QStringLiteral("site_next");
     createDatabase(db);
     QCOMPARE(admin({QStringLiteral("install"), QStringLiteral("--demo"), QStringLiteral("--db"), m_server.conninfo(db)}).exitCode, 0);
-    const QMap<QString, QString> before = rowCounts(db);
+    const QMap<QString, QString> before = m_server.suiteRowCounts(db);
     const QStringList withNext{QStringLiteral("--files"), next, QStringLiteral("--db"), m_server.conninfo(db)};
 
     // Before: check against the next version finds exactly what the change adds.
@@ -535,7 +520,7 @@ void tst_SharedServer::upgradeAppliesANewChangeFileOnce()
     QCOMPARE(sql(db, QStringLiteral("select passo from kovar.versao_contrato where versao = %1").arg(number)), changePath);
     const Outcome checked = admin(QStringList{QStringLiteral("check")} + withNext);
     QVERIFY2(checked.exitCode == 0, qPrintable(checked.out + checked.err));
-    const QMap<QString, QString> after = rowCounts(db);
+    const QMap<QString, QString> after = m_server.suiteRowCounts(db);
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (it.key() != QLatin1String("kovar.versao_contrato"))
             QCOMPARE(after.value(it.key()), it.value());
